@@ -1,0 +1,13 @@
+#pragma once
+// The pause that paces the tricks: two seconds on the time of day.
+
+#include "console/clock.h"
+#include "console/console.h"
+
+namespace app {
+
+// Shows the screen, then returns once secondsSinceMidnight has advanced by
+// two seconds, also across midnight. Reads no keys.
+void pause(console::Console& console, console::Clock& clock);
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#include "console/keyboard.h"
+
+#include <array>
+
+#include "console/run_error.h"
+
+namespace console {
+namespace {
+
+// The extended key codes of the PC keyboard that the program recognises.
+constexpr std::array<bool, 256> recognisedExtendedCodes = [] {
+  std::array<bool, 256> table{};
+  auto mark = [&table](int first, int last) {
+    for (int code = first; code <= last; ++code) table[static_cast<std::size_t>(code)] = true;
+  };
+  mark(3, 3);      // Ctrl+2
+  mark(15, 15);    // Shift+Tab
+  mark(16, 25);    // Alt+Q to Alt+P
+  mark(30, 38);    // Alt+A to Alt+L
+  mark(44, 50);    // Alt+Z to Alt+M
+  mark(59, 68);    // F1 to F10
+  mark(71, 73);    // Home, Up, PgUp
+  mark(75, 75);    // Left
+  mark(77, 77);    // Right
+  mark(79, 83);    // End, Down, PgDn, Ins, Del
+  mark(84, 113);   // Shift, Ctrl and Alt with F1 to F10
+  mark(114, 140);  // Ctrl+PrtSc to Alt+F12
+  return table;
+}();
+
+}  // namespace
+
+bool Keyboard::recognised(KeyEvent key) {
+  switch (key.kind) {
+    case KeyKind::character:
+      // 253 is never a character; 224 and 240 mark the grey keys of an
+      // enhanced keyboard. Code 0 is no character either.
+      return key.code != 0 && key.code != 253 && key.code != 224 && key.code != 240;
+    case KeyKind::extended:
+      return recognisedExtendedCodes[key.code];
+    case KeyKind::breakKey:
+    case KeyKind::endOfInput:
+      return true;
+  }
+  return false;
+}
+
+bool Keyboard::look() {
+  if (held_) return true;
+  const std::optional<KeyEvent> key = keys_.takeKey();
+  if (!key || !recognised(*key)) return false;
+  held_ = key;
+  return true;
+}
+
+std::string Keyboard::pollKey() {
+  if (inputRedirected_) {
+    console_.present();
+    const std::optional<std::uint8_t> byte = standardInput_.readByte();
+    if (!byte) endProgram();
+    return std::string(1, static_cast<char>(*byte));
+  }
+  while (look()) {
+    const KeyEvent key = *held_;
+    held_.reset();
+    switch (key.kind) {
+      case KeyKind::character:
+        return std::string(1, static_cast<char>(key.code));
+      case KeyKind::extended:
+        return std::string{'\0', static_cast<char>(key.code)};
+      case KeyKind::breakKey:
+      case KeyKind::endOfInput:
+        break;  // discarded: look again
+    }
+  }
+  return {};
+}
+
+KeyEvent Keyboard::waitKey() {
+  if (inputRedirected_) {
+    console_.present();
+    const std::optional<std::uint8_t> byte = standardInput_.readByte();
+    return byte ? KeyEvent::character(*byte) : KeyEvent::endOfInput();
+  }
+  while (!look()) idle();
+  const KeyEvent key = *held_;
+  held_.reset();
+  return key;
+}
+
+bool Keyboard::keyWaiting() { return inputRedirected_ || look(); }
+
+void Keyboard::idle() {
+  console_.present();
+  keys_.awaitKey();
+}
+
+void Keyboard::discardTypeAhead() {
+  held_.reset();
+  keys_.discardTypeAhead();
+}
+
+void Keyboard::waitAnyKeyPress() {
+  discardTypeAhead();
+  while (!keys_.takeKey()) idle();
+}
+
+}  // namespace console

@@ -1,0 +1,91 @@
+#include "console/runtime.h"
+
+#include "console/messages.h"
+#include "console/run_error.h"
+
+namespace console {
+
+int Runtime::run(const std::function<void()>& program) {
+  // Start-up, first phase: the display and keyboard. Second phase: the tone
+  // channel reset to idle.
+  parts_.display.takeDisplay();
+  parts_.tones.stopTone();
+
+  int exitCode = exitCodes::normal;
+  try {
+    program();
+  } catch (const ProgramEnd&) {
+    errorState_ = 0;
+  } catch (const RunError& error) {
+    errorState_ = error.id();
+    exitCode = exitCodes::runtimeError;
+    writeReport(error);
+  } catch (const BreakEnd&) {
+    parts_.keyboard.discardTypeAhead();
+    errorState_ = messages::breakText;
+    exitCode = exitCodes::userBreak;
+    writeBreak();
+  }
+  shutDown();
+  return exitCode;
+}
+
+void Runtime::writeLineEnd() {
+  if (parts_.handles.outputRedirected) {
+    parts_.standardOutput.write('\r');
+    parts_.standardOutput.write('\n');
+  } else {
+    // A CR, LF pair moves the console cursor as a line end does.
+    parts_.console.endLine();
+  }
+}
+
+void Runtime::writeOutput(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (parts_.handles.outputRedirected) {
+      parts_.standardOutput.write(byte);
+    } else {
+      parts_.console.writeGlyph(byte);
+    }
+  }
+}
+
+void Runtime::writeReport(const RunError& error) {
+  writeLineEnd();
+  writeOutput(errorMessage(error.id()));
+  if (error.id() < messages::startupFailures) {
+    writeOutput(*messageText(messages::in));
+    writeOutput(*messageText(messages::module));
+    writeOutput(parts_.moduleName);
+    writeOutput(*messageText(messages::atAddress));
+    writeOutput(error.where().text());
+  }
+  writeLineEnd();
+}
+
+void Runtime::writeBreak() { writeOutput(*messageText(messages::breakText)); }
+
+void Runtime::showPause() {
+  Console& console = parts_.console;
+  console.endLine();
+  for (char c : *messageText(messages::hitAnyKey)) console.writeGlyph(static_cast<std::uint8_t>(c));
+  console.present();
+  // Keys still held down from before are not taken as the answer.
+  parts_.clock.sleepFor(pauseSettleTime);
+  parts_.keyboard.waitAnyKeyPress();
+  console.endLine();
+}
+
+void Runtime::shutDown() {
+  // 1. Tone: a tone that still sounds is cut off.
+  parts_.tones.stopTone();
+  // 2. Console: the pause after an error or a break, on the console only;
+  //    then the display and keyboard handed back.
+  const StandardHandles handles = parts_.handles;
+  if (errorState_ != 0 && !handles.inputRedirected && !handles.outputRedirected) showPause();
+  parts_.console.present();
+  parts_.display.handDisplayBack(parts_.console.screen());
+}
+
+}  // namespace console

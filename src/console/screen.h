@@ -1,0 +1,82 @@
+#pragma once
+// The screen model: 25 rows by 80 columns of cells, rows and columns counted
+// from 1 as the program counts them. A cell is a code page 437 character code
+// and a PC text attribute (bit 7 blink, bits 6-4 background, bits 3-0
+// foreground). The model is the truth; a Display shows it.
+//
+// Besides the cells the model holds what a terminal needs to show it: the
+// cursor mark (shown only while the line editor waits for a key), its shape,
+// the border colour, and a count of the scrolls of the text window (rows 1 to
+// 24) so that a display can replay a scroll instead of redrawing the rows.
+// The model knows nothing of file descriptors or terminal codes.
+
+#include <array>
+#include <cstdint>
+
+namespace console {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+inline constexpr int windowTop = 1;
+inline constexpr int windowBottom = 24;
+inline constexpr int keyLabelRow = 25;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { thinUnderline, lowerHalf };
+
+struct CursorMark {
+  bool visible = false;
+  int row = 1;
+  int column = 1;
+  CursorShape shape = CursorShape::thinUnderline;
+  bool operator==(const CursorMark&) const = default;
+};
+
+class Screen {
+ public:
+  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  void setCell(int row, int column, Cell value) { cells_[index(row, column)] = value; }
+
+  // Rows windowTop+1..windowBottom move up one row; windowBottom is blanked
+  // with blankAttribute. Row 25 stays.
+  void scrollWindowUp(std::uint8_t blankAttribute);
+  void fillRow(int row, Cell value);
+
+  // How many window scrolls there have been since the model was made, and
+  // the attribute the latest one blanked its freed row with.
+  std::uint64_t scrollCount() const { return scrollCount_; }
+  std::uint8_t scrollBlankAttribute() const { return scrollBlankAttribute_; }
+
+  const CursorMark& cursorMark() const { return cursorMark_; }
+  void setCursorMark(CursorMark mark) { cursorMark_ = mark; }
+
+  // Where the program's output stands (column 81 while a wrap is pending);
+  // a display leaves the terminal's cursor there when the run ends.
+  int outputRow() const { return outputRow_; }
+  int outputColumn() const { return outputColumn_; }
+  void setOutputPosition(int row, int column) {
+    outputRow_ = row;
+    outputColumn_ = column;
+  }
+
+  std::uint8_t border() const { return border_; }
+  void setBorder(std::uint8_t colour) { border_ = colour; }
+
+ private:
+  static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+
+  std::array<Cell, screenRows * screenColumns> cells_{};
+  std::uint64_t scrollCount_ = 0;
+  std::uint8_t scrollBlankAttribute_ = 0x07;
+  CursorMark cursorMark_{};
+  int outputRow_ = 1;
+  int outputColumn_ = 1;
+  std::uint8_t border_ = 0;
+};
+
+}  // namespace console

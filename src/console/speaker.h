@@ -1,0 +1,20 @@
+#pragma once
+// What the tone channel needs of a speaker: a square wave of
+// 1,193,180 / divisor Hz for a number of tone periods (2,048 / 1,193,180 s
+// each), played in the background, each tone following the one before it
+// without a gap.
+
+#include <cstdint>
+
+namespace console {
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Queues a tone behind whatever is sounding; returns at once.
+  virtual void play(std::uint16_t divisor, std::uint32_t periods) = 0;
+  // Silences the speaker and drops every queued tone.
+  virtual void stop() = 0;
+};
+
+}  // namespace console

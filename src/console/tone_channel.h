@@ -1,0 +1,64 @@
+#pragma once
+// The tone channel: tones played in the background, one after the other.
+//
+// Time is counted in tone periods of 2,048 / 1,193,180 s on the monotonic
+// clock, from the moment playback started (the "anchor"): tick k is the k-th
+// period boundary after it. An entry taken on tick s with length P sounds
+// until tick s + P, when the next entry, if any, is taken on the same tick,
+// so tones follow each other without a gap. The channel's state (queued
+// tones, remaining periods, toneSounding) is worked out from the clock; the
+// speaker plays the same schedule on its own.
+
+#include <chrono>
+#include <cstdint>
+#include <source_location>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/number.h"
+#include "console/speaker.h"
+
+namespace console {
+
+class ToneChannel {
+ public:
+  static constexpr std::int64_t timerInputHz = 1'193'180;
+  static constexpr std::int64_t cyclesPerTonePeriod = 2'048;
+  // The ring holds at most this many waiting entries (192 bytes at five
+  // bytes an entry, refused above 187 bytes in use).
+  static constexpr std::size_t queueCapacity = 38;
+
+  ToneChannel(Clock& clock, Speaker& speaker) : clock_(clock), speaker_(speaker) {}
+
+  void playTone(std::int16_t frequencyHz, Number durationTicks,
+                std::source_location where = std::source_location::current());
+  void stopTone();
+  bool toneSounding();
+  // Blocks, sleeping, while a tone sounds (the bell waits for it).
+  void waitWhileSounding();
+
+  struct State {
+    std::uint32_t queuedTones = 0;
+    std::uint32_t remainingPeriods = 0;
+    bool sounding = false;
+  };
+  State state();
+
+ private:
+  struct Entry {
+    std::int64_t startTick;
+    std::uint32_t periods;
+    std::int64_t endTick() const { return startTick + periods; }
+  };
+
+  std::int64_t ticksSinceAnchor(std::chrono::nanoseconds now) const;
+  std::chrono::nanoseconds timeOfTick(std::int64_t tick) const;
+  void dropFinished(std::int64_t tick);
+
+  Clock& clock_;
+  Speaker& speaker_;
+  std::chrono::nanoseconds anchor_{0};
+  std::vector<Entry> entries_;  // started or waiting, in playing order
+};
+
+}  // namespace console

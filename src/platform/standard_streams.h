@@ -1,0 +1,22 @@
+#pragma once
+// Standard input and output as byte streams, and whether each is redirected
+// (a handle is the console only if it is a terminal).
+
+#include "console/key_source.h"
+#include "console/runtime.h"
+
+namespace platform {
+
+console::StandardHandles standardHandles();
+
+class StandardInput final : public console::ByteSource {
+ public:
+  std::optional<std::uint8_t> readByte() override;
+};
+
+class StandardOutput final : public console::ByteSink {
+ public:
+  void write(std::uint8_t byte) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// The key decoder: bytes from the terminal (UTF-8 text and the escape
+// sequences of xterm-like terminals, tmux and screen, rxvt and the Linux
+// console) turned into the PC key presses the keyboard hands out.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key_event.h"
+
+namespace platform {
+
+class KeyDecoder {
+ public:
+  // How long a lone Esc waits for the rest of a sequence.
+  static constexpr std::chrono::milliseconds escapeTimeout{25};
+
+  // Takes bytes read from the terminal at the given monotonic time.
+  void feed(std::string_view bytes, std::chrono::nanoseconds now);
+  // Resolves an incomplete sequence whose timeout has passed by now (a lone
+  // Esc becomes the Esc key).
+  void expire(std::chrono::nanoseconds now);
+  // When the incomplete sequence held now times out, if there is one.
+  std::optional<std::chrono::nanoseconds> deadline() const;
+  // The next decoded key press.
+  std::optional<console::KeyEvent> take();
+  // Forgets decoded keys and any partial sequence.
+  void clear();
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+// The end-to-end harness: the real brainteasers binary in a pseudo-terminal,
+// its output fed to libvterm, and the screen read back cell by cell.
+//
+// Nothing here sleeps for a fixed time: every wait polls the pseudo-terminal
+// until a condition holds or a deadline passes.
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+struct Options {
+  int rows = 25;
+  int columns = 80;
+  // Extra NAME=VALUE entries for the program's environment (TERM defaults
+  // to xterm-256color and COLORTERM to truecolor unless given here).
+  std::vector<std::string> environment;
+  // Standard input or output redirected from or to a file instead of the
+  // terminal.
+  std::optional<std::string> standardInputFile;
+  std::optional<std::string> standardOutputFile;
+};
+
+// A colour as the VGA palette index 0 to 15 it shows (the harness maps the
+// terminal's colour back to the palette), or -1 for the terminal default.
+struct CellView {
+  char32_t character = U' ';
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+};
+
+enum class CursorShape { block, underline, barLeft, unknown };
+
+struct CursorView {
+  int row = 1;     // 1-based
+  int column = 1;  // 1-based
+  bool visible = true;
+  CursorShape shape = CursorShape::block;
+};
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit(), with code
+  int code = 0;
+  int signal = 0;       // ended by this signal
+};
+
+class Session {
+ public:
+  explicit Session(Options options = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Types bytes into the terminal as a keyboard would.
+  void type(std::string_view bytes);
+  void resize(int rows, int columns);
+  void sendSignal(int signal);
+
+  // Polls until the predicate holds; false when the deadline passes first.
+  bool waitUntil(const std::function<bool()>& predicate,
+                 std::chrono::milliseconds deadline = 5s);
+  // Polls until the row shows the text from the column on (UTF-8).
+  bool waitForText(int row, int column, std::string_view text,
+                   std::chrono::milliseconds deadline = 5s);
+  // Polls until the program has ended, or the deadline passes.
+  std::optional<ExitStatus> waitForExit(std::chrono::milliseconds deadline = 5s);
+
+  // The screen as libvterm shows it now (after reading what is pending).
+  CellView cell(int row, int column);
+  std::string rowText(int row);  // UTF-8, trailing blanks removed
+  CursorView cursor();
+  int bells();
+  // Every byte the program wrote to the terminal.
+  const std::string& output() const;
+
+  // The terminal's modes as the program left them: the termios settings of
+  // the pseudo-terminal, and what libvterm tracks of the terminal's state.
+  termios terminalSettings() const;
+  bool alternateScreen();
+  bool keypadApplicationMode();
+  bool cursorKeysApplicationMode();
+
+  // The termios settings the pseudo-terminal started with.
+  const termios& initialSettings() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace e2e

@@ -54,6 +54,10 @@ class KeySource final : public console::KeySource {
   }
   void awaitKey() override {
     ++waits;
+    if (keys.empty()) {
+      type(typedWhenWaiting);
+      typedWhenWaiting.clear();
+    }
     if (keys.empty()) throw std::logic_error("the program waits for a key the test never types");
   }
   void discardTypeAhead() override {
@@ -66,6 +70,9 @@ class KeySource final : public console::KeySource {
   void press(console::KeyEvent key) { keys.push_back(key); }
 
   std::deque<console::KeyEvent> keys;
+  // Keys the user types once the program waits with nothing queued (say the
+  // answer to "Hit any key", after the type-ahead has been discarded).
+  std::string typedWhenWaiting;
   int waits = 0;
   int discards = 0;
 };
@@ -154,6 +161,7 @@ struct Rig {
     return text;
   }
   // The row without its trailing blanks.
+  const console::Screen& screen() const { return console.screen(); }
   std::string trimmedRow(int number) const {
     std::string text = row(number);
     text.erase(text.find_last_not_of(' ') + 1);

@@ -82,10 +82,20 @@ KeyEvent Keyboard::waitKey() {
     const std::optional<std::uint8_t> byte = standardInput_.readByte();
     return byte ? KeyEvent::character(*byte) : KeyEvent::endOfInput();
   }
-  while (!look()) idle();
-  const KeyEvent key = *held_;
-  held_.reset();
-  return key;
+  if (held_) {
+    const KeyEvent key = *held_;
+    held_.reset();
+    return key;
+  }
+  // Only an empty queue is a wait; dropped keys just make the loop look again.
+  for (;;) {
+    const std::optional<KeyEvent> key = keys_.takeKey();
+    if (!key) {
+      idle();
+    } else if (recognised(*key)) {
+      return *key;
+    }
+  }
 }
 
 bool Keyboard::keyWaiting() { return inputRedirected_ || look(); }

@@ -8,9 +8,9 @@
 //   exact.
 // - otherwise with q >= 0: D x 5^q as a big integer, its top 64 bits and a
 //   sticky bit; exact.
-// - otherwise with q < 0: a candidate from the top 64 bits of D and 5^-q
-//   (relative error below 2^-60), then corrected by exact comparisons of
-//   D x 10^q with the halfway points next to the candidate.
+// - otherwise with q < 0: a candidate just below the value from the top 64
+//   bits of D and 5^-q, then raised by exact comparisons of D x 10^q with
+//   the halfway points above it.
 // A value beyond 10^309 overflows and one below 10^-308 is 0 without any of
 // this, so exponents of any size cost nothing.
 
@@ -87,14 +87,6 @@ RoundedBinary successor(RoundedBinary value) {
   return value;
 }
 
-RoundedBinary predecessor(RoundedBinary value) {
-  if (--value.significand < std::uint64_t{1} << (significandBits - 1)) {
-    value.significand = (value.significand << 1) | 1;
-    --value.exponent;
-  }
-  return value;
-}
-
 // The sign of D x 10^-j minus the point halfway between value and its
 // successor, where fiveToTheJ = 5^j.
 int compareWithHalfway(const BigInteger& digits, const BigInteger& fiveToTheJ, int j,
@@ -115,25 +107,22 @@ int compareWithHalfway(const BigInteger& digits, const BigInteger& fiveToTheJ, i
 RoundedBinary roundQuotient(const BigInteger& digits, int j) {
   BigInteger fiveToTheJ(1);
   fiveToTheJ.multiplyByPowerOfFive(j);
+  // A candidate no larger than the value: the top bits of D (rounded down)
+  // over the top bits of 5^j rounded up, cut to 53 bits. It lies less than
+  // two units of the last bit below the value.
   const int digitsShift = digits.bitLength() - 64;
   const int fiveShift = fiveToTheJ.bitLength() - 64;
-  const UInt128 approximate =
-      (UInt128{digits.bitsFrom(digitsShift)} << 63) / fiveToTheJ.bitsFrom(fiveShift);
-  RoundedBinary candidate = roundWide(approximate, digitsShift - fiveShift - 63 - j, false);
-  const auto odd = [](RoundedBinary value) { return (value.significand & 1) != 0; };
+  const UInt128 quotient = (UInt128{digits.bitsFrom(digitsShift)} << 63) /
+                           (UInt128{fiveToTheJ.bitsFrom(fiveShift)} + 1);
+  const int dropped = bitWidth(quotient) - significandBits;
+  RoundedBinary candidate{static_cast<std::uint64_t>(quotient >> dropped),
+                          digitsShift - fiveShift - 63 - j + dropped};
+  // Step up while the value lies beyond the halfway point to the next one
+  // (or on it, when that one is even).
   for (;;) {
     const int above = compareWithHalfway(digits, fiveToTheJ, j, candidate);
-    if (above > 0 || (above == 0 && odd(candidate))) {
-      candidate = successor(candidate);
-      continue;
-    }
-    const RoundedBinary lower = predecessor(candidate);
-    const int below = compareWithHalfway(digits, fiveToTheJ, j, lower);
-    if (below < 0 || (below == 0 && odd(candidate))) {
-      candidate = lower;
-      continue;
-    }
-    return candidate;
+    if (above < 0 || (above == 0 && (candidate.significand & 1) == 0)) return candidate;
+    candidate = successor(candidate);
   }
 }
 

@@ -87,7 +87,7 @@ class BigInteger {
 
   int bitLength() const {
     if (size_ == 0) return 0;
-    return static_cast<int>(32 * (size_ - 1)) + std::bit_width(limbs_[size_ - 1]);
+    return static_cast<int>(32 * (size_ - 1) + std::bit_width(limbs_[size_ - 1]));
   }
 
   // The 64 bits from bit `from` upwards (bits above the number are 0).

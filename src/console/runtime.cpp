@@ -83,7 +83,8 @@ void Runtime::writeBreak() { writeOutput(*messageText(messages::breakText)); }
 void Runtime::showPause() {
   Console& console = parts_.console;
   console.endLine();
-  for (char c : *messageText(messages::hitAnyKey)) console.writeGlyph(static_cast<std::uint8_t>(c));
+  const std::string_view prompt = *messageText(messages::hitAnyKey);
+  for (char c : prompt) console.writeGlyph(static_cast<std::uint8_t>(c));
   console.present();
   // Keys still held down from before are not taken as the answer.
   parts_.clock.sleepFor(pauseSettleTime);

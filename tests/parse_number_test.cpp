@@ -195,7 +195,10 @@ TEST(ParseNumberTest, AgreesWithTheCLibraryOnRandomDecimals) {
     const auto digits = 1 + random(i % 4 == 0 ? 60 : 20);
     for (std::uint64_t d = 0; d < digits; ++d) text += static_cast<char>('0' + random(10));
     if (random(2) != 0) text.insert(random(text.size() + 1), ".");
-    text += "E" + std::to_string(static_cast<int>(random(700)) - 350);
+    // Half of the exponents where the short ways apply, half anywhere.
+    const int exponent = i % 2 == 0 ? static_cast<int>(random(160)) - 80
+                                    : static_cast<int>(random(700)) - 350;
+    text += "E" + std::to_string(exponent);
 
     const double library = std::strtod(text.c_str(), nullptr);
     if (library == DBL_MIN || (library > 0 && library < DBL_MIN && library > DBL_MIN * 0.999)) {

@@ -35,10 +35,18 @@ std::vector<float> trickValues() {
   for (std::size_t i = 0; i < inputCount; ++i) {
     const std::uint32_t r = nextRandom(state) >> 8;
     switch (i % 4) {
-      case 0: values.push_back(static_cast<float>(r % 10000)); break;          // 3542
-      case 1: values.push_back(static_cast<float>(r % 1000) - 500.0f); break;  // -365
-      case 2: values.push_back(static_cast<float>(r % 100000) / 100.0f); break;  // 123.45
-      default: values.push_back(1.0f / static_cast<float>(1 + r % 9)); break;   // .3333333
+      case 0:
+        values.push_back(static_cast<float>(r % 10000));
+        break;  // 3542
+      case 1:
+        values.push_back(static_cast<float>(r % 1000) - 500.0f);
+        break;  // -365
+      case 2:
+        values.push_back(static_cast<float>(r % 100000) / 100.0f);
+        break;  // 123.45
+      default:
+        values.push_back(1.0f / static_cast<float>(1 + r % 9));
+        break;  // .3333333
     }
   }
   return values;
@@ -90,7 +98,8 @@ void snprintfG(benchmark::State& state) {
   char text[32];
   for (auto _ : state) {
     for (float value : values) {
-      benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value)));
+      benchmark::DoNotOptimize(
+          std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value)));
       benchmark::ClobberMemory();
     }
   }
@@ -133,17 +142,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const double nanoseconds =
           run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-      const auto [entry, added] =
-          nanosecondsPerIteration.try_emplace(run.run_name.function_name + "/" + run.run_name.args,
-                                              nanoseconds);
+      const auto [entry, added] = nanosecondsPerIteration.try_emplace(
+          run.run_name.function_name + "/" + run.run_name.args, nanoseconds);
       if (!added) entry->second = std::min(entry->second, nanoseconds);
     }
   }
   std::map<std::string, double> nanosecondsPerIteration;
 };
 
-void printRatio(const RatioReporter& reporter, const std::string& ours,
-                const std::string& theirs, int kind) {
+void printRatio(const RatioReporter& reporter, const std::string& ours, const std::string& theirs,
+                int kind) {
   const std::string suffix = "/" + std::to_string(kind);
   const auto a = reporter.nanosecondsPerIteration.find(ours + suffix);
   const auto b = reporter.nanosecondsPerIteration.find(theirs + suffix);

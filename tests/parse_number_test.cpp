@@ -160,6 +160,9 @@ TEST(ParseNumberTest, ValueIsTheCorrectlyRoundedDoubleWithoutGradualUnderflow) {
       {"1E-308", 0, 6},
       {"4.9406564584124654E-324", 0, 23},
       {"-1E-400", 0, 7},
+      // The longest digit strings at the ends of the range.
+      {std::string(250, '9') + "E-557", 1e-307, 255},
+      {std::string(250, '1') + "E58", 1.111111111111111111111111e307, 253},
       {"1E-" + std::string(1000, '9'), 0, 255},
       {"0E" + std::string(200, '9'), 0, 202},
       {"." + std::string(200, '0') + "1E200", 0.1, 206},
@@ -204,7 +207,8 @@ TEST(ParseNumberTest, AgreesWithTheCLibraryOnRandomDecimals) {
     if (library == DBL_MIN || (library > 0 && library < DBL_MIN && library > DBL_MIN * 0.999)) {
       continue;  // the library's subnormal rounding differs only right at the boundary
     }
-    std::string expected = std::isinf(library) ? "Overflow" : describe(library < DBL_MIN ? 0 : library);
+    const std::string expected =
+        std::isinf(library) ? "Overflow" : describe(library < DBL_MIN ? 0 : library);
     std::string actual;
     try {
       actual = describe(console::parseNumber(text));

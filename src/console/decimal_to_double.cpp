@@ -35,7 +35,8 @@ namespace {
 constexpr int significandBits = 53;
 constexpr int bitWidth(UInt128 value) {
   const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? 64 + detail::bitWidth(high) : detail::bitWidth(static_cast<std::uint64_t>(value));
+  return high != 0 ? 64 + detail::bitWidth(high)
+                   : detail::bitWidth(static_cast<std::uint64_t>(value));
 }
 
 constexpr int largestProductPower = 55;   // 5^55 < 2^128
@@ -70,7 +71,6 @@ constexpr std::array<UInt128, largestQuotientPower + 1> reciprocalsOfFive = [] {
   return reciprocals;
 }();
 
-
 // Rounds value x 2^exponent (with a nonzero tail below it when sticky); a
 // sticky value must have at least 55 bits.
 RoundedBinary roundWide(UInt128 value, int exponent, bool sticky) {
@@ -88,8 +88,8 @@ double doubleOf(RoundedBinary rounded, const std::source_location& where) {
   const int leading = rounded.exponent + significandBits - 1;
   if (leading < -1022) return 0.0;
   if (leading > 1023) raiseError(errors::overflow, where);
-  const std::uint64_t bits = static_cast<std::uint64_t>(leading + 1023) << 52 |
-                             (rounded.significand & 0xFFFFFFFFFFFFFull);
+  const std::uint64_t bits =
+      static_cast<std::uint64_t>(leading + 1023) << 52 | (rounded.significand & 0xFFFFFFFFFFFFFull);
   return std::bit_cast<double>(bits);
 }
 
@@ -141,8 +141,8 @@ RoundedBinary roundQuotient(const BigInteger& digits, int j) {
   // two units of the last bit below the value.
   const int digitsShift = digits.bitLength() - 64;
   const int fiveShift = fiveToTheJ.bitLength() - 64;
-  const UInt128 quotient = (UInt128{digits.bitsFrom(digitsShift)} << 63) /
-                           (UInt128{fiveToTheJ.bitsFrom(fiveShift)} + 1);
+  const UInt128 quotient =
+      (UInt128{digits.bitsFrom(digitsShift)} << 63) / (UInt128{fiveToTheJ.bitsFrom(fiveShift)} + 1);
   const int dropped = bitWidth(quotient) - significandBits;
   RoundedBinary candidate{static_cast<std::uint64_t>(quotient >> dropped),
                           digitsShift - fiveShift - 63 - j + dropped};
@@ -193,7 +193,8 @@ std::optional<RoundedBinary> roundSmallQuotient(std::uint64_t digits, int j) {
   const std::uint64_t tail = estimate & 0x7FF;  // below the 53 bits kept
   constexpr std::uint64_t half = 0x400;
   if (tail >= half - 2 && tail <= half) return std::nullopt;
-  const int exponent = dropped + 64 - (127 + bitWidth(powersOfFive[static_cast<std::size_t>(j)])) - digitsShift - j;
+  const int exponent =
+      dropped + 64 - (127 + bitWidth(powersOfFive[static_cast<std::size_t>(j)])) - digitsShift - j;
   // Elsewhere the shortfall cannot change the rounding.
   return roundToBits(estimate, exponent, false, significandBits);
 }

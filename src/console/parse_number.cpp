@@ -52,8 +52,7 @@ IntegerSize integerSizeOf(double value) {
 
 // The decimal form from the position on. (The position and the window are
 // locals, not members, so that storing digits cannot alias them.)
-Body readDecimal(std::string_view window, std::size_t position,
-                 const std::source_location& where) {
+Body readDecimal(std::string_view window, std::size_t position, const std::source_location& where) {
   const char* const text = window.data();
   const std::size_t end = window.size();
   const auto next = [&] { return position < end ? text[position] : '\0'; };
@@ -96,7 +95,9 @@ Body readDecimal(std::string_view window, std::size_t position,
     }
     // Beyond a million the value is 0 or Overflow whatever the digits.
     constexpr int saturated = 1'000'000;
-    for (; isDigit(next()); advance()) exponent = std::min(exponent * 10 + (next() - '0'), saturated);
+    for (; isDigit(next()); advance()) {
+      exponent = std::min(exponent * 10 + (next() - '0'), saturated);
+    }
   }
   int trailingZeros = 0;
   while (count > 0 && digits[static_cast<std::size_t>(count - 1)] == 0) {

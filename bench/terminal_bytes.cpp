@@ -169,7 +169,8 @@ int main() {
       {"256 colours", "xterm-256color", "", platform::ColourMode::palette256},
       {"24-bit colour", "xterm-256color", "truecolor", platform::ColourMode::trueColour},
   };
-  for (platform::TerminalSize size : {platform::TerminalSize{25, 80}, platform::TerminalSize{50, 200}}) {
+  for (platform::TerminalSize size :
+       {platform::TerminalSize{25, 80}, platform::TerminalSize{50, 200}}) {
     for (const auto& terminal : terminals) {
       const Figures figures = measure(terminal.term, terminal.colorTerm, size);
       const std::size_t fewest = fewestMenuBytes(terminal.mode, MenuConsole().console.screen());

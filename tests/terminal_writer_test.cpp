@@ -42,8 +42,8 @@ constexpr TerminalSize sizes[] = {{25, 80}, {30, 100}, {26, 81}};
 
 std::string describe(const ColourTerminal& terminal, TerminalSize size) {
   std::ostringstream text;
-  text << "TERM=" << terminal.term << " COLORTERM=" << terminal.colorTerm << " on "
-       << size.columns << "x" << size.rows;
+  text << "TERM=" << terminal.term << " COLORTERM=" << terminal.colorTerm << " on " << size.columns
+       << "x" << size.rows;
   return text.str();
 }
 
@@ -93,8 +93,9 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
       const console::Cell cell = screen.cell(row, column);
       const char32_t glyph = platform::unicodeOf(cell.character);
       if (shown.character != glyph) {
-        report(row, column, "character " + std::to_string(shown.character) + " for code " +
-                                std::to_string(cell.character));
+        report(row, column,
+               "character " + std::to_string(shown.character) + " for code " +
+                   std::to_string(cell.character));
       }
       if (!colourShows(terminal, shown.background, (cell.attribute >> 4) & 7, mode)) {
         report(row, column, "background");
@@ -268,9 +269,10 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
                 const int first = pick(1, 80);
                 const int length = pick(1, 20);
                 for (int column = first; column <= std::min(80, first + length); ++column) {
-                  screen.setCell(row, column,
-                                 console::Cell{static_cast<std::uint8_t>(pick(0, 3) == 0 ? ' ' : pick(0, 255)),
-                                               attribute});
+                  screen.setCell(
+                      row, column,
+                      console::Cell{static_cast<std::uint8_t>(pick(0, 3) == 0 ? ' ' : pick(0, 255)),
+                                    attribute});
                 }
               }
             }
@@ -293,7 +295,8 @@ Screen numberedRows() {
     screen.fillRow(row, console::Cell{' ', 0x40});
     const std::string text = "line " + std::to_string(row);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      screen.setCell(row, static_cast<int>(i) + 1 + row, console::Cell{static_cast<std::uint8_t>(text[i]), 0x40});
+      screen.setCell(row, static_cast<int>(i) + 1 + row,
+                     console::Cell{static_cast<std::uint8_t>(text[i]), 0x40});
     }
   }
   screen.setBorder(4);
@@ -308,8 +311,8 @@ TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
     std::uint8_t blankAttribute;
     Replay replay;
   } cases[] = {
-      {1, 0x40, Replay::yes},  {3, 0x40, Replay::yes},     {12, 0x40, Replay::yes},
-      {1, 0x17, Replay::yes},  {23, 0x40, Replay::either}, {24, 0x40, Replay::no},
+      {1, 0x40, Replay::yes}, {3, 0x40, Replay::yes},     {12, 0x40, Replay::yes},
+      {1, 0x17, Replay::yes}, {23, 0x40, Replay::either}, {24, 0x40, Replay::no},
       {40, 0x17, Replay::no},
   };
   for (const ColourTerminal& kind : colourTerminals) {
@@ -404,7 +407,8 @@ TEST(TerminalWriterTest, ShowsCursorMarkWithItsShape) {
       screen.setCursorMark(c.mark);
       rig.present(screen);
       const std::string context = "mark at " + std::to_string(c.mark.row) + "," +
-                                  std::to_string(c.mark.column) + " on " + describe(colourTerminals[0], size);
+                                  std::to_string(c.mark.column) + " on " +
+                                  describe(colourTerminals[0], size);
       EXPECT_EQ(rig.differences(screen), "") << context;
       if (c.mark.visible) {
         EXPECT_EQ(rig.terminal.cursorShape(), c.shape) << context;
@@ -419,7 +423,8 @@ TEST(TerminalWriterTest, ShowsCursorMarkWithItsShape) {
 // else it finds.
 std::string foreignBytes(std::string_view frame) {
   std::set<char32_t> glyphs;
-  for (int code = 0; code < 256; ++code) glyphs.insert(platform::unicodeOf(static_cast<std::uint8_t>(code)));
+  for (int code = 0; code < 256; ++code)
+    glyphs.insert(platform::unicodeOf(static_cast<std::uint8_t>(code)));
   std::ostringstream foreign;
   std::size_t i = 0;
   while (i < frame.size()) {
@@ -456,7 +461,8 @@ std::string foreignBytes(std::string_view frame) {
       for (int k = 1; k < length && i + static_cast<std::size_t>(k) < frame.size(); ++k) {
         c = (c << 6) | (static_cast<unsigned char>(frame[i + static_cast<std::size_t>(k)]) & 0x3F);
       }
-      if (!glyphs.contains(c)) foreign << "character " << std::hex << int(c) << std::dec << " at " << i << ";";
+      if (!glyphs.contains(c))
+        foreign << "character " << std::hex << int(c) << std::dec << " at " << i << ";";
       i += static_cast<std::size_t>(length);
     }
   }
@@ -466,12 +472,15 @@ std::string foreignBytes(std::string_view frame) {
 TEST(TerminalWriterTest, ControlCodesInCellsShowAsGlyphsAndNeverAct) {
   // Cells holding what would be commands if passed through: ESC [ 2 J,
   // BEL, BS, CR, LF, the 8-bit CSI, DEL, an OSC title.
-  const std::string hostile = "\x1b[2J\a\b\r\n\x9b" "31m\x7f\x1b]0;owned\a\x0e\x0f\x18\x1a";
+  const std::string hostile =
+      "\x1b[2J\a\b\r\n\x9b"
+      "31m\x7f\x1b]0;owned\a\x0e\x0f\x18\x1a";
   for (const ColourTerminal& kind : colourTerminals) {
     Rig rig(kind, {25, 80});
     Screen screen = everyCodeScreen();
     for (std::size_t i = 0; i < hostile.size(); ++i) {
-      screen.setCell(10, static_cast<int>(i) + 1, console::Cell{static_cast<std::uint8_t>(hostile[i]), 0x07});
+      screen.setCell(10, static_cast<int>(i) + 1,
+                     console::Cell{static_cast<std::uint8_t>(hostile[i]), 0x07});
     }
     const std::string frame = rig.present(screen);
     EXPECT_EQ(foreignBytes(frame), "") << describe(kind, {25, 80});
@@ -503,7 +512,8 @@ TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorAtOutput) {
     rig.present(screen);
     rig.terminal.feed(rig.writer.restore(screen));
 
-    const std::string context = "output at " + std::to_string(c.outputRow) + "," + std::to_string(c.outputColumn);
+    const std::string context =
+        "output at " + std::to_string(c.outputRow) + "," + std::to_string(c.outputColumn);
     EXPECT_EQ(rig.differences(screen), " cursor visibility;") << context << ": the cells stay";
     EXPECT_TRUE(rig.terminal.cursorVisible()) << context;
     EXPECT_EQ(rig.terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << context;

@@ -11,17 +11,17 @@ namespace {
 // A move is at most a vertical piece and a horizontal piece.
 enum class Piece {
   none,
-  position,          // CUP row;column
-  column,            // CHA column
-  row,               // VPA row
-  right,             // CUF n
-  left,              // CUB n
-  down,              // CUD n
-  up,                // CUU n
-  carriageReturn,    // CR
-  lineFeeds,         // CR, then n LF
-  backspaces,        // n BS
-  reverseIndexes,    // n RI
+  position,        // CUP row;column
+  column,          // CHA column
+  row,             // VPA row
+  right,           // CUF n
+  left,            // CUB n
+  down,            // CUD n
+  up,              // CUU n
+  carriageReturn,  // CR
+  lineFeeds,       // CR, then n LF
+  backspaces,      // n BS
+  reverseIndexes,  // n RI
 };
 
 struct Step {

@@ -45,8 +45,6 @@ struct Step {
   Pen pen;
 };
 
-
-
 PenNeed needOf(const ShownCell& cell) {
   if (cell.isBlank()) return {std::nullopt, cell.background, std::nullopt};
   return {cell.foreground, cell.background, cell.blink};
@@ -129,8 +127,8 @@ class Planner {
       case Action::write: {
         const ShownCell& cell = target(row, column);
         const std::string& glyph = glyphBytes(cell.code);
-        result.cost = changeTo(from.pen, needOf(cell), result.pen, bytes) +
-                      static_cast<int>(glyph.size());
+        result.cost =
+            changeTo(from.pen, needOf(cell), result.pen, bytes) + static_cast<int>(glyph.size());
         if (bytes != nullptr) *bytes += glyph;
         // After the last column an 80-column terminal holds the cursor
         // there with a wrap pending.
@@ -174,8 +172,8 @@ class Planner {
              int column, int count = 0) {
     const Node& origin = nodes_[static_cast<std::size_t>(from)];
     const Step result = step(origin, action, row, column, count);
-    const Node node{origin.cost + result.cost, result.cursor, result.pen, from, action, row,
-                    column, count};
+    const Node node{
+        origin.cost + result.cost, result.cursor, result.pen, from, action, row, column, count};
     const int added = static_cast<int>(nodes_.size());
     const bool atFrontier = node.cursor == frontier;
     std::size_t rivals = 0;
@@ -336,12 +334,12 @@ int PenCosts::penChange(const Pen& from, const PenNeed& need, Pen& after) {
   auto blinkKey = [](std::optional<bool> blink) -> std::uint32_t {
     return blink ? (*blink ? 1u : 2u) : 0u;
   };
-  const std::uint32_t key =
-      (((colourKey(from.foreground) * 17u + colourKey(from.background)) * 3u + blinkKey(from.blink)) *
-           17u +
-       colourKey(need.foreground)) *
-          48u +
-      need.background * 3u + blinkKey(need.blink);
+  const std::uint32_t key = (((colourKey(from.foreground) * 17u + colourKey(from.background)) * 3u +
+                              blinkKey(from.blink)) *
+                                 17u +
+                             colourKey(need.foreground)) *
+                                48u +
+                            need.background * 3u + blinkKey(need.blink);
   auto [known, added] = penChanges_.try_emplace(key);
   if (added) {
     const PenChange change = changePen(mode_, from, need);

@@ -49,7 +49,9 @@ termios runSettings(termios settings) {
 class TtyTerminal final : public Terminal {
  public:
   TtyTerminal(int descriptor, bool owned)
-      : descriptor_(descriptor), owned_(owned), writer_(environment("TERM"), environment("COLORTERM")) {}
+      : descriptor_(descriptor),
+        owned_(owned),
+        writer_(environment("TERM"), environment("COLORTERM")) {}
 
   ~TtyTerminal() override {
     // A run that ends without handing the display back still leaves the
@@ -80,7 +82,8 @@ class TtyTerminal final : public Terminal {
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
-      timeoutMilliseconds = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+      timeoutMilliseconds =
+          static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
     // A terminal that hung up is no longer waited on: without signals the
     // wait lasts until the program is ended from outside.
@@ -136,7 +139,8 @@ class TtyTerminal final : public Terminal {
 
   TerminalSize size() const {
     winsize window{};
-    if (::ioctl(descriptor_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
+    if (::ioctl(descriptor_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 ||
+        window.ws_col == 0) {
       // A terminal that does not say is taken to have the screen's size.
       return {};
     }

@@ -1,6 +1,7 @@
 #include "platform/terminal_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 namespace platform {
 namespace {
 
-constexpr std::array<int, 7> handledSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+constexpr std::array<int, 7> handledSignals{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
                                             SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t restoreCapacity = 64;
 
@@ -24,8 +25,8 @@ constexpr std::size_t restoreCapacity = 64;
 // the handlers are installed and left alone while they are.
 struct HandlerState {
   std::atomic<int> terminal{-1};  // -1 once the terminal is given back
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  std::atomic<int> wakeRead{-1};
+  std::atomic<int> wakeWrite{-1};
   termios original{};
   termios run{};
   std::array<std::array<char, restoreCapacity>, 2> restore{};
@@ -65,14 +66,14 @@ void giveTerminalBack() {
 
 void wakeProgram() {
   const char byte = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(state.wakeWrite, &byte, 1);
+  [[maybe_unused]] const ssize_t ignored = ::write(state.wakeWrite.load(), &byte, 1);
 }
 
 void unblock(int signal) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, signal);
-  sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 void setDefault(int signal) {
@@ -146,8 +147,8 @@ TerminalSignals::TerminalSignals(int terminal, const termios& original, const te
     wake[0] = -1;
     wake[1] = -1;
   }
-  state.wakeRead = wake[0];
-  state.wakeWrite = wake[1];
+  state.wakeRead.store(wake[0]);
+  state.wakeWrite.store(wake[1]);
   state.terminal.store(terminal);
   state.original = original;
   state.run = run;
@@ -168,10 +169,9 @@ TerminalSignals::~TerminalSignals() {
   }
   state.modesTaken.store(false);
   state.terminal.store(-1);
-  if (state.wakeRead >= 0) ::close(state.wakeRead);
-  if (state.wakeWrite >= 0) ::close(state.wakeWrite);
-  state.wakeRead = -1;
-  state.wakeWrite = -1;
+  for (std::atomic<int>* end : {&state.wakeRead, &state.wakeWrite}) {
+    if (const int descriptor = end->exchange(-1); descriptor >= 0) ::close(descriptor);
+  }
 }
 
 void TerminalSignals::setRestoreBytes(std::string_view bytes) {
@@ -188,17 +188,18 @@ void TerminalSignals::giveBack() {
   sigset_t before;
   sigemptyset(&handled);
   for (int signal : handledSignals) sigaddset(&handled, signal);
-  sigprocmask(SIG_BLOCK, &handled, &before);
+  pthread_sigmask(SIG_BLOCK, &handled, &before);
   giveTerminalBack();
   state.terminal.store(-1);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-int TerminalSignals::wakeDescriptor() const { return state.wakeRead; }
+int TerminalSignals::wakeDescriptor() const { return state.wakeRead.load(); }
 
 SignalEvents TerminalSignals::takeEvents() {
   char drained[64];
-  while (state.wakeRead >= 0 && ::read(state.wakeRead, drained, sizeof drained) > 0) {
+  const int wake = state.wakeRead.load();
+  while (wake >= 0 && ::read(wake, drained, sizeof drained) > 0) {
   }
   return {state.resized.exchange(false), state.continued.exchange(false)};
 }

@@ -147,8 +147,8 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
   const PenChange pen = changePen(mode_, pen_, {std::nullopt, blankBackground, std::nullopt});
   const int rows = static_cast<int>(scrolls);
   std::string bytes = pen.bytes + "\x1b[" + std::to_string(windowTop) + ";" +
-                      std::to_string(windowBottom) + "r\x1b[" + std::to_string(windowBottom) +
-                      "H" + std::string(scrolls, '\n') + "\x1b[r";
+                      std::to_string(windowBottom) + "r\x1b[" + std::to_string(windowBottom) + "H" +
+                      std::string(scrolls, '\n') + "\x1b[r";
 
   ShownCells scrolled = shown_;
   PlanStart start = startWithOutside({}, pen.pen, shownBorder_);
@@ -192,7 +192,8 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
     // wrong: only worth planning when that could be cheaper.
     const auto cleared = ShownCell::blank(border);
     const auto cellsToDraw = static_cast<std::size_t>(
-        std::count_if(target.begin(), target.end(), [cleared](const ShownCell& cell) { return cell != cleared; }));
+        std::count_if(target.begin(), target.end(),
+                      [cleared](const ShownCell& cell) { return cell != cleared; }));
     if (best.bytes.size() > cellsToDraw + 4) consider(planAfterClear(target, border, finalCursor));
   }
 
@@ -218,10 +219,10 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
 
 std::string TerminalWriter::noticeFrame() {
   if (noticeSize_ == size_) return {};
-  const std::string text = "Please make the terminal at least 80 columns wide and 25 rows high. "
-                           "It is now " +
-                           std::to_string(size_.columns) + " by " + std::to_string(size_.rows) +
-                           ".";
+  const std::string text =
+      "Please make the terminal at least 80 columns wide and 25 rows high. "
+      "It is now " +
+      std::to_string(size_.columns) + " by " + std::to_string(size_.rows) + ".";
   std::vector<std::string> lines = wrapWords(text, size_.columns);
   const int shownLines = std::min(static_cast<int>(lines.size()), std::max(size_.rows, 1));
   const int top = std::max(1, (size_.rows - shownLines) / 2 + 1);
@@ -249,8 +250,9 @@ std::string TerminalWriter::noticeFrame() {
 std::string TerminalWriter::restore(const console::Screen& screen) const {
   if (!drawn_) return {};
   const CursorPosition at =
-      noticeSize_ ? CursorPosition{noticeEndRow_, 1}
-                  : CursorPosition{screen.outputRow(), std::min(screen.outputColumn(), screenColumns)};
+      noticeSize_
+          ? CursorPosition{noticeEndRow_, 1}
+          : CursorPosition{screen.outputRow(), std::min(screen.outputColumn(), screenColumns)};
   // DECSTBM homes the cursor, so the cursor is placed last.
   return "\x1b[0m\x1b[r\x1b[0 q" + std::string(showCursor) + cursorMove({}, at);
 }

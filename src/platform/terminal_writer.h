@@ -11,7 +11,10 @@
 // again, exactly, once the terminal is large enough. A scroll of the model's
 // text window is replayed as a scroll of rows 1 to 24 (the terminal is
 // taken to erase with the current background). Every cell goes out as its
-// code page 437 glyph in UTF-8, so no content can act as a control.
+// code page 437 glyph in UTF-8, so no content can act as a control. The
+// cursor is hidden except while the model shows its cursor mark, and then
+// stands on the mark's cell, blinking as the PC's does: an underline for
+// the thin underline, a block for the lower half of the cell.
 
 #include <cstdint>
 #include <optional>

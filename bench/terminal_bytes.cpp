@@ -1,0 +1,209 @@
+// Bytes the terminal writer sends: to draw the main menu, to scroll the
+// text window by one row, and to echo one typed character; and the time it
+// takes to plan those frames.
+//
+// The fewest bytes that can draw the menu, from a terminal in an unknown
+// state, are estimated from what no drawing can leave out: hiding the
+// cursor (CSI ?25l), one SGR from a reset to black on red (the shortest
+// form the colour mode has), one erase of the whole screen in red (CSI 2J:
+// every cell of the menu and of a larger terminal is red), the menu's
+// characters, and for each of its lines the shortest cursor move from the
+// end of the line before to its start (CUP, or CR LF with CUF, or CUD with
+// CUB: whichever is shortest; writing the blanks between instead costs a
+// byte a cell, more than any of them here). The menu is the one the program
+// draws, through the console, up to its wait for a key.
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/main_menu.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/keyboard.h"
+#include "console/tone_channel.h"
+#include "platform/cursor_moves.h"
+#include "platform/terminal_pen.h"
+#include "platform/terminal_writer.h"
+
+namespace {
+
+class NoDisplay final : public console::Display {
+ public:
+  void present(const console::Screen&) override {}
+  void ringBell() override {}
+};
+
+class StillClock final : public console::Clock {
+ public:
+  console::TimeOfDay timeOfDay() override { return {}; }
+  std::chrono::nanoseconds monotonic() override { return {}; }
+  void sleepFor(std::chrono::nanoseconds) override {}
+};
+
+class NoSpeaker final : public console::Speaker {
+ public:
+  void play(std::uint16_t, std::uint32_t) override {}
+  void stop() override {}
+};
+
+// Keys that never come: the menu is drawn up to its first wait.
+struct MenuDrawn {};
+
+class NoKeys final : public console::KeySource {
+ public:
+  std::optional<console::KeyEvent> takeKey() override { return std::nullopt; }
+  void awaitKey() override { throw MenuDrawn{}; }
+  void discardTypeAhead() override {}
+};
+
+class NoInput final : public console::ByteSource {
+ public:
+  std::optional<std::uint8_t> readByte() override { return std::nullopt; }
+};
+
+// The console as the main menu leaves it while it waits for a key.
+struct MenuConsole {
+  MenuConsole() {
+    app::MainMenu menu(console, keyboard, tones, {}, "1-800-555-0142");
+    try {
+      menu.run();
+    } catch (const MenuDrawn&) {
+    }
+  }
+  NoDisplay display;
+  StillClock clock;
+  NoSpeaker speaker;
+  NoKeys keys;
+  NoInput input;
+  console::ToneChannel tones{clock, speaker};
+  console::Console console{display, tones};
+  console::Keyboard keyboard{keys, input, false, console};
+};
+
+// Each row's text: from its first to its last non-blank cell (the blanks
+// inside cost a byte each, less than any move over them).
+std::size_t fewestMenuBytes(platform::ColourMode mode, const console::Screen& menu) {
+  const platform::PenChange blackOnRed =
+      platform::changePen(mode, platform::Pen{}, {std::uint8_t{0}, 4, false});
+  std::size_t bytes = std::string_view("\x1b[?25l").size() + blackOnRed.bytes.size() +
+                      std::string_view("\x1b[2J").size();
+  platform::CursorPosition cursor;  // unknown
+  for (int row = 1; row <= console::screenRows; ++row) {
+    int first = 0;
+    int last = 0;
+    for (int column = 1; column <= console::screenColumns; ++column) {
+      if (menu.cell(row, column).character == ' ') continue;
+      if (first == 0) first = column;
+      last = column;
+    }
+    if (first == 0) continue;
+    bytes += platform::cursorMove(cursor, {row, first}).size() +
+             static_cast<std::size_t>(last - first + 1);
+    cursor = {row, last + 1};
+  }
+  return bytes;
+}
+
+template <typename Work>
+double microsecondsEach(int times, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < times; ++i) work();
+  const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / times;
+}
+
+struct Figures {
+  std::size_t menuBytes = 0;
+  std::size_t scrollBytes = 0;
+  std::size_t printAndScrollBytes = 0;
+  std::size_t echoBytes = 0;
+};
+
+Figures measure(const char* term, const char* colorTerm, platform::TerminalSize size) {
+  Figures figures;
+  MenuConsole menu;
+  console::Console& console = menu.console;
+  platform::TerminalWriter writer(term, colorTerm);
+  writer.resize(size);
+  figures.menuBytes = writer.frame(console.screen()).size();
+
+  // The window scrolls by one row: a line end on row 24.
+  console.moveCursor(24, 1);
+  console.endLine();
+  console.present();
+  figures.scrollBytes = writer.frame(console.screen()).size();
+
+  // A worked step as a trick prints it: a line, then the line end.
+  console.printText("let's multiply that by 2: 35 x 2 = 70 ");
+  console.endLine();
+  console.present();
+  figures.printAndScrollBytes = writer.frame(console.screen()).size();
+
+  // The line editor waits with the cursor shown; one typed character.
+  console.printText("what is your AGE in years? = ");
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  writer.frame(console.screen());
+  console.hideCursorMark();
+  console.writeGlyph('3');
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  figures.echoBytes = writer.frame(console.screen()).size();
+  return figures;
+}
+
+}  // namespace
+
+int main() {
+  const struct {
+    const char* name;
+    const char* term;
+    const char* colorTerm;
+    platform::ColourMode mode;
+  } terminals[] = {
+      {"16 colours", "xterm", "", platform::ColourMode::ansi16},
+      {"256 colours", "xterm-256color", "", platform::ColourMode::palette256},
+      {"24-bit colour", "xterm-256color", "truecolor", platform::ColourMode::trueColour},
+  };
+  for (platform::TerminalSize size :
+       {platform::TerminalSize{25, 80}, platform::TerminalSize{50, 200}}) {
+    for (const auto& terminal : terminals) {
+      const Figures figures = measure(terminal.term, terminal.colorTerm, size);
+      const std::size_t fewest = fewestMenuBytes(terminal.mode, MenuConsole().console.screen());
+      std::printf(
+          "%-13s %3dx%-3d menu %zu bytes (fewest %zu, +%.1f%%), scroll one row %zu, "
+          "print a line and scroll %zu, echo %zu\n",
+          terminal.name, size.columns, size.rows, figures.menuBytes, fewest,
+          100.0 * (static_cast<double>(figures.menuBytes) - static_cast<double>(fewest)) /
+              static_cast<double>(fewest),
+          figures.scrollBytes, figures.printAndScrollBytes, figures.echoBytes);
+    }
+  }
+
+  // Planning time: the menu drawn afresh, and one echo.
+  MenuConsole menu;
+  platform::TerminalWriter writer("xterm-256color", "truecolor");
+  const double drawMicroseconds = microsecondsEach(200, [&] {
+    writer.invalidate();
+    writer.frame(menu.console.screen());
+  });
+  console::Console& console = menu.console;
+  console.moveCursor(20, 1);
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  writer.frame(console.screen());
+  const double echoMicroseconds = microsecondsEach(2000, [&] {
+    console.hideCursorMark();
+    console.writeGlyph('7');
+    if (console.cursorColumn() > 80) console.placeCursor(20, 1);
+    console.showCursorMark(console::CursorShape::thinUnderline);
+    console.present();
+    writer.frame(console.screen());
+  });
+  std::printf("planning: menu from scratch %.0f us, echo %.1f us\n", drawMicroseconds,
+              echoMicroseconds);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Plans the fewest bytes that bring the 80 x 25 cells a terminal shows to a
+// target, row by row. A cell shows a code page 437 code in a colour; a blank
+// shows only its background, so its foreground and blink are kept at 0 and
+// two blanks of one background are the same whatever the attributes say.
+// Background 8 to 15 appears only where the border colour was erased in.
+//
+// For each changed row the planner searches, over the ways to reach the
+// end of the row (write a cell, skip unchanged cells by a cursor move or by
+// writing them again, erase a blank run with ECH, erase to the end of the
+// line with EL), the cheapest in bytes, carrying every reachable cursor
+// position and pen from one row to the next, and finally the move to where
+// the cursor has to end up.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "console/screen.h"
+#include "platform/cursor_moves.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_pen.h"
+
+namespace platform {
+
+struct ShownCell {
+  std::uint8_t code = ' ';
+  std::uint8_t foreground = 0;
+  std::uint8_t background = 0;
+  bool blink = false;
+  bool operator==(const ShownCell&) const = default;
+
+  static ShownCell of(console::Cell cell);
+  static ShownCell blank(std::uint8_t background) { return {' ', 0, background, false}; }
+  bool isBlank() const { return code == ' '; }
+};
+
+using ShownCells = std::array<ShownCell, console::screenRows * console::screenColumns>;
+
+inline ShownCell& cellAt(ShownCells& cells, int row, int column) {
+  return cells[static_cast<std::size_t>((row - 1) * console::screenColumns + column - 1)];
+}
+inline const ShownCell& cellAt(const ShownCells& cells, int row, int column) {
+  return cells[static_cast<std::size_t>((row - 1) * console::screenColumns + column - 1)];
+}
+
+// What the terminal shows when the plan starts, besides its cells.
+struct PlanStart {
+  CursorPosition cursor;
+  Pen pen;
+  // The background of the cells right of column 80, row by row (only read
+  // when the terminal is wider than 80 columns).
+  std::array<std::uint8_t, console::screenRows> outsideBackground{};
+};
+
+struct Plan {
+  std::string bytes;
+  CursorPosition cursor;
+  Pen pen;
+};
+
+struct PlanSettings {
+  ColourMode mode = ColourMode::ansi16;
+  int terminalColumns = console::screenColumns;
+  std::uint8_t border = 0;  // what the cells right of column 80 must show
+};
+
+// The costs of pen changes, which the planner asks for over and over,
+// kept from frame to frame.
+class PenCosts {
+ public:
+  explicit PenCosts(ColourMode mode) : mode_(mode) {}
+  int penChange(const Pen& from, const PenNeed& need, Pen& after);
+
+ private:
+  struct KnownPenChange {
+    int cost = 0;
+    Pen pen;
+  };
+  ColourMode mode_;
+  std::unordered_map<std::uint32_t, KnownPenChange> penChanges_;
+};
+
+// The bytes that make `shown` into `target` (and every cell right of column
+// 80 show the border colour), leaving the cursor at `finalCursor` if given.
+Plan planFrame(const PlanSettings& settings, PenCosts& costs, const ShownCells& shown,
+               const ShownCells& target, const PlanStart& start,
+               std::optional<CursorPosition> finalCursor);
+
+// The UTF-8 form of the glyph of a code page 437 code.
+const std::string& glyphBytes(std::uint8_t code);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Standard input and output as the run's byte streams.
+//
+// Both go byte by byte straight to the system, with no buffer: output has
+// landed whatever ends the program afterwards (a signal included), and no
+// input is taken before the program asks for it. A redirected input and
+// the report are a few bytes, so the system calls do not matter.
+
+#include "platform/standard_streams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+console::StandardHandles standardHandles() {
+  return {::isatty(STDIN_FILENO) != 1, ::isatty(STDOUT_FILENO) != 1};
+}
+
+std::optional<std::uint8_t> StandardInput::readByte() {
+  std::uint8_t byte = 0;
+  ssize_t count = 0;
+  do {
+    count = ::read(STDIN_FILENO, &byte, 1);
+  } while (count < 0 && errno == EINTR);
+  // An error ends the input just as its end does.
+  if (count != 1) return std::nullopt;
+  return byte;
+}
+
+void StandardOutput::write(std::uint8_t byte) {
+  ssize_t written = 0;
+  do {
+    written = ::write(STDOUT_FILENO, &byte, 1);
+  } while (written < 0 && errno == EINTR);
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/terminal_pen.h"
+
+namespace platform {
+namespace {
+
+void appendParameter(std::string& parameters, const std::string& parameter) {
+  if (!parameters.empty()) parameters += ';';
+  parameters += parameter;
+}
+
+std::string sgr(const std::string& parameters) { return "\x1b[" + parameters + "m"; }
+
+}  // namespace
+
+PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
+  // From a reset: every needed part is set anew.
+  std::string fromReset = "0";
+  Pen afterReset{unknownColour, need.background, need.blink.value_or(false)};
+  if (need.blink.value_or(false)) appendParameter(fromReset, "5");
+  if (need.foreground) {
+    appendParameter(fromReset, foregroundParameters(mode, *need.foreground));
+    afterReset.foreground = *need.foreground;
+  }
+  appendParameter(fromReset, backgroundParameters(mode, need.background));
+  if (!from.blink) return {sgr(fromReset), afterReset};
+
+  // Step by step: only the parts that differ.
+  std::string changes;
+  Pen after = from;
+  if (need.blink && *need.blink != *from.blink) {
+    appendParameter(changes, *need.blink ? "5" : "25");
+    after.blink = need.blink;
+  }
+  if (need.foreground && *need.foreground != from.foreground) {
+    appendParameter(changes, foregroundParameters(mode, *need.foreground));
+    after.foreground = *need.foreground;
+  }
+  if (need.background != from.background) {
+    appendParameter(changes, backgroundParameters(mode, need.background));
+    after.background = need.background;
+  }
+  if (changes.empty()) return {{}, from};
+  if (fromReset.size() < changes.size()) return {sgr(fromReset), afterReset};
+  return {sgr(changes), after};
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr std::array<int, 7> handledSignals{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
+                                            SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t restoreCapacity = 64;
+
+// The program's one global: what the handlers need, and what they tell the
+// program. Handlers may run on any thread (the audio thread does not block
+// them), so the restore bytes are double-buffered: the program fills the
+// buffer not in use, then switches `current`. Everything else is set before
+// the handlers are installed and left alone while they are.
+struct HandlerState {
+  std::atomic<int> terminal{-1};  // -1 once the terminal is given back
+  std::atomic<int> wakeRead{-1};
+  std::atomic<int> wakeWrite{-1};
+  termios original{};
+  termios run{};
+  std::array<std::array<char, restoreCapacity>, 2> restore{};
+  std::array<std::atomic<std::size_t>, 2> restoreLength{};
+  std::atomic<int> current{0};
+  std::atomic<bool> modesTaken{false};
+  std::atomic<bool> resized{false};
+  std::atomic<bool> continued{false};
+  std::array<struct sigaction, handledSignals.size()> previous{};
+};
+
+HandlerState state;
+
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void writeFully(int descriptor, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(descriptor, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void giveTerminalBack() {
+  if (!state.modesTaken.exchange(false)) return;
+  const int buffer = state.current.load();
+  const int terminal = state.terminal.load();
+  writeFully(terminal, state.restore[static_cast<std::size_t>(buffer)].data(),
+             state.restoreLength[static_cast<std::size_t>(buffer)].load());
+  ::tcsetattr(terminal, TCSANOW, &state.original);
+}
+
+void wakeProgram() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(state.wakeWrite.load(), &byte, 1);
+}
+
+void unblock(int signal) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, signal);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+void setDefault(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void onSignal(int signal);
+
+void install(int signal) {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int other : handledSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+// After a stop: whoever had the terminal meanwhile left its own settings
+// and drew over the screen.
+void takeTerminalAgain() {
+  if (const int terminal = state.terminal.load(); terminal >= 0) {
+    ::tcsetattr(terminal, TCSANOW, &state.run);
+    state.modesTaken.store(true);
+  }
+  state.continued.store(true);
+  wakeProgram();
+}
+
+void onSignal(int signal) {
+  const int savedErrno = errno;
+  switch (signal) {
+    case SIGTSTP: {
+      giveTerminalBack();
+      // Stop as the default action would, and carry on here once
+      // continued. (A process group that no shell looks after is not
+      // stopped at all; then it carries on at once.)
+      setDefault(SIGTSTP);
+      unblock(SIGTSTP);
+      ::raise(SIGTSTP);
+      install(SIGTSTP);
+      takeTerminalAgain();
+      break;
+    }
+    case SIGCONT:
+      // Continued after a stop of any kind (SIGSTOP too).
+      takeTerminalAgain();
+      break;
+    case SIGWINCH:
+      state.resized.store(true);
+      wakeProgram();
+      break;
+    default:
+      // An ending signal: end as it would have ended the program.
+      giveTerminalBack();
+      setDefault(signal);
+      unblock(signal);
+      ::raise(signal);
+      break;
+  }
+  errno = savedErrno;
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int terminal, const termios& original, const termios& run) {
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wake[0] = -1;
+    wake[1] = -1;
+  }
+  state.wakeRead.store(wake[0]);
+  state.wakeWrite.store(wake[1]);
+  state.terminal.store(terminal);
+  state.original = original;
+  state.run = run;
+  state.restoreLength[0].store(0);
+  state.restoreLength[1].store(0);
+  state.resized.store(false);
+  state.continued.store(false);
+  state.modesTaken.store(true);
+  for (std::size_t i = 0; i < handledSignals.size(); ++i) {
+    sigaction(handledSignals[i], nullptr, &state.previous[i]);
+    install(handledSignals[i]);
+  }
+}
+
+TerminalSignals::~TerminalSignals() {
+  for (std::size_t i = 0; i < handledSignals.size(); ++i) {
+    sigaction(handledSignals[i], &state.previous[i], nullptr);
+  }
+  state.modesTaken.store(false);
+  state.terminal.store(-1);
+  for (std::atomic<int>* end : {&state.wakeRead, &state.wakeWrite}) {
+    if (const int descriptor = end->exchange(-1); descriptor >= 0) ::close(descriptor);
+  }
+}
+
+void TerminalSignals::setRestoreBytes(std::string_view bytes) {
+  const int next = 1 - state.current.load();
+  const std::size_t length = std::min(bytes.size(), restoreCapacity - 1);
+  std::memcpy(state.restore[static_cast<std::size_t>(next)].data(), bytes.data(), length);
+  state.restoreLength[static_cast<std::size_t>(next)].store(length);
+  state.current.store(next);
+}
+
+void TerminalSignals::giveBack() {
+  // As a handler would, with the handlers held off meanwhile.
+  sigset_t handled;
+  sigset_t before;
+  sigemptyset(&handled);
+  for (int signal : handledSignals) sigaddset(&handled, signal);
+  pthread_sigmask(SIG_BLOCK, &handled, &before);
+  giveTerminalBack();
+  state.terminal.store(-1);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+int TerminalSignals::wakeDescriptor() const { return state.wakeRead.load(); }
+
+SignalEvents TerminalSignals::takeEvents() {
+  char drained[64];
+  const int wake = state.wakeRead.load();
+  while (wake >= 0 && ::read(wake, drained, sizeof drained) > 0) {
+  }
+  return {state.resized.exchange(false), state.continued.exchange(false)};
+}
+
+}  // namespace platform

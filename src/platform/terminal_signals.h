@@ -1,0 +1,48 @@
+#pragma once
+// The signals that concern the terminal, for the time the run holds it.
+//
+// Ended from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT), the program first
+// gives the terminal back: the latest restore bytes and the settings it
+// found, then ends as the signal would. SIGTSTP gives the terminal back the
+// same way and stops; SIGCONT takes the run's settings again. SIGWINCH and
+// SIGCONT are reported to the waiting program, which is woken through a
+// pipe, so that it redraws.
+//
+// The handlers need state of their own, which is the program's one global
+// (see terminal_signals.cpp); so only one TerminalSignals may live at a
+// time.
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace platform {
+
+struct SignalEvents {
+  bool resized = false;    // the terminal's size may have changed
+  bool continued = false;  // the program was stopped: the terminal shows what others drew
+};
+
+class TerminalSignals {
+ public:
+  // Installs the handlers; `run` are the settings the run takes (already
+  // in force or about to be).
+  TerminalSignals(int terminal, const termios& original, const termios& run);
+  // Puts the previous handlers back.
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  // The bytes that give the screen back (at most 63), as the latest frame
+  // left it.
+  void setRestoreBytes(std::string_view bytes);
+  // Gives the terminal back as an ending signal would, for good: SIGCONT no
+  // longer takes the run's settings again.
+  void giveBack();
+
+  // Readable when an event came; takeEvents empties it.
+  int wakeDescriptor() const;
+  SignalEvents takeEvents();
+};
+
+}  // namespace platform

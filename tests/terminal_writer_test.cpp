@@ -1,0 +1,555 @@
+// The terminal writer's frames fed to libvterm give back the model: every
+// cell's glyph and colours in each colour mode, the scroll replay, larger
+// and smaller terminals, resizes, the cursor mark, and the bytes that end
+// the run.
+
+#include "platform/terminal_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/main_menu.h"
+#include "fakes.h"
+#include "platform/code_page_437.h"
+#include "virtual_terminal.h"
+
+namespace {
+
+using console::Screen;
+using platform::ColourMode;
+using platform::TerminalSize;
+using platform::TerminalWriter;
+using testing_terminal::VirtualTerminal;
+
+struct ColourTerminal {
+  const char* term;
+  const char* colorTerm;
+  ColourMode mode;
+};
+
+constexpr ColourTerminal colourTerminals[] = {
+    {"xterm", "", ColourMode::ansi16},
+    {"xterm-256color", "", ColourMode::palette256},
+    {"xterm-256color", "truecolor", ColourMode::trueColour},
+};
+
+constexpr TerminalSize sizes[] = {{25, 80}, {30, 100}, {26, 81}};
+
+std::string describe(const ColourTerminal& terminal, TerminalSize size) {
+  std::ostringstream text;
+  text << "TERM=" << terminal.term << " COLORTERM=" << terminal.colorTerm << " on " << size.columns
+       << "x" << size.rows;
+  return text.str();
+}
+
+// Whether the terminal's colour is the PC colour as the mode should give it:
+// the VGA colour through the 16 ANSI colours or 24-bit, the nearest palette
+// entry (never one of the themable first 16) with 256 colours.
+bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColour,
+                 ColourMode mode) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return false;
+  const platform::Rgb expected = platform::vgaColour(pcColour);
+  const platform::Rgb shown = terminal.rgbOf(colour);
+  switch (mode) {
+    case ColourMode::ansi16:
+      return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16 && shown == expected;
+    case ColourMode::palette256: {
+      auto near = [](int a, int b) { return a - b <= 10 && b - a <= 10; };
+      return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx >= 16 &&
+             near(shown.red, expected.red) && near(shown.green, expected.green) &&
+             near(shown.blue, expected.blue);
+    }
+    case ColourMode::trueColour:
+      return VTERM_COLOR_IS_RGB(&colour) && shown == expected;
+  }
+  return false;
+}
+
+// Every difference between what the terminal shows and the model (with the
+// cells outside the 80 x 25 in the border colour), at most a few.
+std::string differences(const VirtualTerminal& terminal, const Screen& screen, ColourMode mode) {
+  std::ostringstream found;
+  int count = 0;
+  auto report = [&](int row, int column, const std::string& what) {
+    if (++count <= 5) found << " (" << row << "," << column << "): " << what << ";";
+  };
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    for (int column = 1; column <= terminal.columns(); ++column) {
+      const VirtualTerminal::Cell shown = terminal.cell(row, column);
+      const bool inside = row <= console::screenRows && column <= console::screenColumns;
+      if (!inside) {
+        if (shown.character != U' ') report(row, column, "outside is not blank");
+        if (!colourShows(terminal, shown.background, screen.border(), mode)) {
+          report(row, column, "outside is not the border colour");
+        }
+        continue;
+      }
+      if (shown.otherRendition) report(row, column, "bold, underline or the like");
+      const console::Cell cell = screen.cell(row, column);
+      const char32_t glyph = platform::unicodeOf(cell.character);
+      if (shown.character != glyph) {
+        report(row, column,
+               "character " + std::to_string(shown.character) + " for code " +
+                   std::to_string(cell.character));
+      }
+      if (!colourShows(terminal, shown.background, (cell.attribute >> 4) & 7, mode)) {
+        report(row, column, "background");
+      }
+      if (glyph == U' ') continue;
+      if (!colourShows(terminal, shown.foreground, cell.attribute & 15, mode)) {
+        report(row, column, "foreground");
+      }
+      if (shown.blink != ((cell.attribute & 0x80) != 0)) report(row, column, "blink");
+    }
+  }
+  const console::CursorMark& mark = screen.cursorMark();
+  if (terminal.cursorVisible() != mark.visible) found << " cursor visibility;";
+  if (mark.visible) {
+    const VirtualTerminal::Cursor cursor = terminal.cursor();
+    if (cursor.row != mark.row || cursor.column != mark.column) found << " cursor position;";
+  }
+  if (count > 5) found << " and " << count - 5 << " more";
+  return found.str();
+}
+
+// A writer drawing onto a virtual terminal.
+struct Rig {
+  Rig(const ColourTerminal& kind, TerminalSize size)
+      : writer(kind.term, kind.colorTerm), terminal(size.rows, size.columns), mode(kind.mode) {
+    writer.resize(size);
+  }
+  std::string present(const Screen& screen) {
+    std::string frame = writer.frame(screen);
+    terminal.feed(frame);
+    return frame;
+  }
+  void resize(TerminalSize size) {
+    terminal.resize(size.rows, size.columns);
+    writer.resize(size);
+  }
+  std::string differences(const Screen& screen) const {
+    return ::differences(terminal, screen, mode);
+  }
+
+  TerminalWriter writer;
+  VirtualTerminal terminal;
+  ColourMode mode;
+};
+
+// The main menu as the program draws it, up to its wait for a key.
+Screen menuScreen() {
+  fakes::Rig rig;
+  app::MainMenu menu(rig.console, rig.keyboard, rig.tones, {}, "1-800-555-0142");
+  EXPECT_THROW(menu.run(), std::logic_error) << "the menu waits for a key";
+  return rig.display.shown;
+}
+
+// Every code in many attributes, blinking ones among them, and a bright
+// border that no cell can have.
+Screen everyCodeScreen() {
+  Screen screen;
+  for (int row = 1; row <= console::screenRows; ++row) {
+    for (int column = 1; column <= console::screenColumns; ++column) {
+      const int index = (row - 1) * console::screenColumns + column - 1;
+      screen.setCell(row, column,
+                     console::Cell{static_cast<std::uint8_t>(index % 256),
+                                   static_cast<std::uint8_t>((index * 37 + row) % 256)});
+    }
+  }
+  screen.setBorder(12);
+  return screen;
+}
+
+// Rows of blanks in different backgrounds, with a little text between.
+Screen stripedScreen() {
+  Screen screen;
+  for (int row = 1; row <= console::screenRows; ++row) {
+    screen.fillRow(row, console::Cell{' ', static_cast<std::uint8_t>((row % 8) << 4 | 0x0F)});
+    if (row % 3 == 0) screen.setCell(row, 40, console::Cell{'#', 0x1E});
+  }
+  screen.setBorder(1);
+  return screen;
+}
+
+TEST(TerminalWriterTest, ColourModeFollowsTermAndColorterm) {
+  const struct Case {
+    const char* term;
+    const char* colorTerm;
+    ColourMode mode;
+  } cases[] = {
+      {"xterm", "", ColourMode::ansi16},
+      {"linux", "", ColourMode::ansi16},
+      {"screen", "", ColourMode::ansi16},
+      {"xterm-256color", "", ColourMode::palette256},
+      {"tmux-256color", "", ColourMode::palette256},
+      {"xterm", "truecolor", ColourMode::trueColour},
+      {"xterm-256color", "24bit", ColourMode::trueColour},
+      {"xterm-256color", "yes", ColourMode::palette256},
+      {"", "", ColourMode::ansi16},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalWriter(c.term, c.colorTerm).colourMode(), c.mode)
+        << "TERM=" << c.term << " COLORTERM=" << c.colorTerm;
+  }
+}
+
+TEST(TerminalWriterTest, DrawsEveryCellInEveryColourModeAndSize) {
+  const struct Case {
+    const char* name;
+    Screen (*make)();
+  } screens[] = {{"menu", menuScreen}, {"every code", everyCodeScreen}, {"stripes", stripedScreen}};
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (TerminalSize size : sizes) {
+      for (const Case& c : screens) {
+        Rig rig(kind, size);
+        const Screen screen = c.make();
+        rig.present(screen);
+        EXPECT_EQ(rig.differences(screen), "") << c.name << ", " << describe(kind, size);
+        EXPECT_EQ(rig.writer.frame(screen), "")
+            << "nothing changed, yet bytes: " << c.name << ", " << describe(kind, size);
+      }
+    }
+  }
+}
+
+// Bytes with their controls spelled out, for failure messages.
+std::string printable(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1b) {
+      text += "\\e";
+    } else if (byte < 0x20) {
+      text += "^" + std::string(1, static_cast<char>(byte + 64));
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Random changes of every kind, frame after frame, against the model.
+TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (TerminalSize size : sizes) {
+      for (unsigned seed : {1u, 2u}) {
+        std::mt19937 random(seed);
+        auto pick = [&random](int low, int high) {
+          return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        Rig rig(kind, size);
+        Screen screen = menuScreen();
+        for (int frame = 0; frame < 40; ++frame) {
+          const int changes = pick(1, 12);
+          for (int change = 0; change < changes; ++change) {
+            // Mostly text in the screen's own colours, as the program writes.
+            const auto attribute = static_cast<std::uint8_t>(pick(0, 9) < 7 ? 0x40 : pick(0, 255));
+            switch (pick(0, 9)) {
+              case 0:
+                screen.scrollWindowUp(attribute);
+                break;
+              case 1:
+                screen.fillRow(pick(1, 25), console::Cell{' ', attribute});
+                break;
+              case 2:
+                screen.setCursorMark({pick(0, 1) == 1, pick(1, 25), pick(1, 80),
+                                      pick(0, 1) == 1 ? console::CursorShape::lowerHalf
+                                                      : console::CursorShape::thinUnderline});
+                break;
+              case 3:
+                if (pick(0, 5) == 0) screen.setBorder(static_cast<std::uint8_t>(pick(0, 15)));
+                break;
+              default: {
+                const int row = pick(1, 25);
+                const int first = pick(1, 80);
+                const int length = pick(1, 20);
+                for (int column = first; column <= std::min(80, first + length); ++column) {
+                  screen.setCell(
+                      row, column,
+                      console::Cell{static_cast<std::uint8_t>(pick(0, 3) == 0 ? ' ' : pick(0, 255)),
+                                    attribute});
+                }
+              }
+            }
+          }
+          const std::string bytes = rig.present(screen);
+          ASSERT_EQ(rig.differences(screen), "")
+              << "frame " << frame << ", seed " << seed << ", " << describe(kind, size)
+              << ", bytes " << printable(bytes);
+          ASSERT_EQ(rig.writer.frame(screen), "") << "frame " << frame << ", seed " << seed;
+        }
+      }
+    }
+  }
+}
+
+// A screen whose window rows all differ, so a scroll shows everywhere.
+Screen numberedRows() {
+  Screen screen;
+  for (int row = 1; row <= console::screenRows; ++row) {
+    screen.fillRow(row, console::Cell{' ', 0x40});
+    const std::string text = "line " + std::to_string(row);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.setCell(row, static_cast<int>(i) + 1 + row,
+                     console::Cell{static_cast<std::uint8_t>(text[i]), 0x40});
+    }
+  }
+  screen.setBorder(4);
+  return screen;
+}
+
+TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
+  // Scrolling most of the window away may draw cheaper as a clear.
+  enum class Replay { yes, no, either };
+  const struct Case {
+    int scrolls;
+    std::uint8_t blankAttribute;
+    Replay replay;
+  } cases[] = {
+      {1, 0x40, Replay::yes}, {3, 0x40, Replay::yes},     {12, 0x40, Replay::yes},
+      {1, 0x17, Replay::yes}, {23, 0x40, Replay::either}, {24, 0x40, Replay::no},
+      {40, 0x17, Replay::no},
+  };
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (TerminalSize size : sizes) {
+      for (const Case& c : cases) {
+        Rig rig(kind, size);
+        Screen screen = numberedRows();
+        rig.present(screen);
+        for (int i = 0; i < c.scrolls; ++i) screen.scrollWindowUp(c.blankAttribute);
+        screen.setCell(24, 1, console::Cell{'>', 0x40});
+        const std::string frame = rig.present(screen);
+        const std::string context = std::to_string(c.scrolls) + " scrolls blanking in " +
+                                    std::to_string(c.blankAttribute) + ", " + describe(kind, size);
+        EXPECT_EQ(rig.differences(screen), "") << context;
+        const bool replayed = frame.find("\x1b[1;24r") != std::string::npos;
+        if (c.replay != Replay::either) {
+          EXPECT_EQ(replayed, c.replay == Replay::yes) << context;
+        }
+      }
+    }
+  }
+}
+
+// The words the terminal shows, one blank between each.
+std::string words(const VirtualTerminal& terminal) {
+  std::istringstream text([&terminal] {
+    std::string all;
+    for (int row = 1; row <= terminal.rows(); ++row) all += terminal.text(row) + " ";
+    return all;
+  }());
+  std::string joined;
+  for (std::string word; text >> word;) joined += (joined.empty() ? "" : " ") + word;
+  return joined;
+}
+
+TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
+  for (const ColourTerminal& kind : colourTerminals) {
+    Rig rig(kind, {20, 60});
+    Screen screen = menuScreen();
+    rig.present(screen);
+    const std::string shown = words(rig.terminal);
+    EXPECT_NE(shown.find("80 columns"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("25 rows"), std::string::npos) << shown;
+    EXPECT_FALSE(rig.terminal.cursorVisible());
+
+    // The state goes on changing while the notice shows, and nothing is drawn.
+    screen.setCell(3, 1, console::Cell{'X', 0x1F});
+    screen.scrollWindowUp(0x40);
+    screen.setCursorMark({true, 24, 1, console::CursorShape::thinUnderline});
+    EXPECT_EQ(rig.present(screen), "");
+
+    const TerminalSize steps[] = {{25, 80}, {40, 132}, {24, 80}, {25, 79}, {26, 90}, {25, 80}};
+    for (TerminalSize size : steps) {
+      rig.resize(size);
+      rig.present(screen);
+      if (size.rows >= 25 && size.columns >= 80) {
+        EXPECT_EQ(rig.differences(screen), "") << describe(kind, size);
+      } else {
+        EXPECT_FALSE(rig.terminal.cursorVisible()) << describe(kind, size);
+      }
+    }
+  }
+}
+
+TEST(TerminalWriterTest, NoticeFitsTinyTerminals) {
+  for (TerminalSize size : {TerminalSize{1, 10}, TerminalSize{5, 20}, TerminalSize{24, 200}}) {
+    Rig rig(colourTerminals[0], size);
+    rig.present(menuScreen());
+    EXPECT_NE(words(rig.terminal).find("Please"), std::string::npos)
+        << describe(colourTerminals[0], size);
+  }
+}
+
+TEST(TerminalWriterTest, ShowsCursorMarkWithItsShape) {
+  const struct Case {
+    console::CursorMark mark;
+    int shape;
+  } steps[] = {
+      {{true, 5, 10, console::CursorShape::thinUnderline}, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {{true, 5, 11, console::CursorShape::thinUnderline}, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {{true, 25, 80, console::CursorShape::lowerHalf}, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {{false, 25, 80, console::CursorShape::lowerHalf}, 0},
+      {{true, 1, 1, console::CursorShape::thinUnderline}, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {{false, 1, 1, console::CursorShape::thinUnderline}, 0},
+  };
+  for (TerminalSize size : sizes) {
+    Rig rig(colourTerminals[0], size);
+    Screen screen = menuScreen();
+    rig.present(screen);
+    EXPECT_FALSE(rig.terminal.cursorVisible());
+    for (const Case& c : steps) {
+      screen.setCursorMark(c.mark);
+      rig.present(screen);
+      const std::string context = "mark at " + std::to_string(c.mark.row) + "," +
+                                  std::to_string(c.mark.column) + " on " +
+                                  describe(colourTerminals[0], size);
+      EXPECT_EQ(rig.differences(screen), "") << context;
+      if (c.mark.visible) {
+        EXPECT_EQ(rig.terminal.cursorShape(), c.shape) << context;
+        EXPECT_TRUE(rig.terminal.cursorBlinks()) << "the PC's cursor blinks; " << context;
+      }
+    }
+  }
+}
+
+// Bytes the writer may send: its own escape sequences (CSI or ESC M), CR, LF
+// and BS to move, and the glyphs of code page 437 in UTF-8. Returns what
+// else it finds.
+std::string foreignBytes(std::string_view frame) {
+  std::set<char32_t> glyphs;
+  for (int code = 0; code < 256; ++code)
+    glyphs.insert(platform::unicodeOf(static_cast<std::uint8_t>(code)));
+  std::ostringstream foreign;
+  std::size_t i = 0;
+  while (i < frame.size()) {
+    const auto byte = static_cast<unsigned char>(frame[i]);
+    if (byte == 0x1b) {
+      if (i + 1 < frame.size() && frame[i + 1] == 'M') {
+        i += 2;
+        continue;
+      }
+      std::size_t end = i + 2;
+      if (i + 1 >= frame.size() || frame[i + 1] != '[') {
+        foreign << "ESC not starting a CSI at " << i << ";";
+        return foreign.str();
+      }
+      while (end < frame.size() && (std::isdigit(static_cast<unsigned char>(frame[end])) ||
+                                    frame[end] == ';' || frame[end] == '?' || frame[end] == ' ')) {
+        ++end;
+      }
+      if (end >= frame.size() || frame[end] < '@' || frame[end] > '~') {
+        foreign << "unterminated CSI at " << i << ";";
+        return foreign.str();
+      }
+      i = end + 1;
+    } else if (byte == '\r' || byte == '\n' || byte == '\b') {
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      foreign << "control " << int{byte} << " at " << i << ";";
+      ++i;
+    } else if (byte < 0x80) {
+      ++i;
+    } else {
+      const int length = byte >= 0xE0 ? 3 : 2;
+      char32_t c = byte & (length == 3 ? 0x0F : 0x1F);
+      for (int k = 1; k < length && i + static_cast<std::size_t>(k) < frame.size(); ++k) {
+        c = (c << 6) | (static_cast<unsigned char>(frame[i + static_cast<std::size_t>(k)]) & 0x3F);
+      }
+      if (!glyphs.contains(c))
+        foreign << "character " << std::hex << int(c) << std::dec << " at " << i << ";";
+      i += static_cast<std::size_t>(length);
+    }
+  }
+  return foreign.str();
+}
+
+TEST(TerminalWriterTest, ControlCodesInCellsShowAsGlyphsAndNeverAct) {
+  // Cells holding what would be commands if passed through: ESC [ 2 J,
+  // BEL, BS, CR, LF, the 8-bit CSI, DEL, an OSC title.
+  const std::string hostile =
+      "\x1b[2J\a\b\r\n\x9b"
+      "31m\x7f\x1b]0;owned\a\x0e\x0f\x18\x1a";
+  for (const ColourTerminal& kind : colourTerminals) {
+    Rig rig(kind, {25, 80});
+    Screen screen = everyCodeScreen();
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+      screen.setCell(10, static_cast<int>(i) + 1,
+                     console::Cell{static_cast<std::uint8_t>(hostile[i]), 0x07});
+    }
+    const std::string frame = rig.present(screen);
+    EXPECT_EQ(foreignBytes(frame), "") << describe(kind, {25, 80});
+    EXPECT_EQ(rig.differences(screen), "") << describe(kind, {25, 80});
+    // Only the cursor's visibility was ever set; no title, no bell.
+    for (VTermProp property : rig.terminal.properties()) {
+      EXPECT_EQ(property, VTERM_PROP_CURSORVISIBLE) << describe(kind, {25, 80});
+    }
+    EXPECT_EQ(rig.terminal.bells(), 0);
+  }
+}
+
+TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorAtOutput) {
+  const struct Case {
+    int outputRow;
+    int outputColumn;
+    int cursorRow;
+    int cursorColumn;
+  } cases[] = {{3, 1, 3, 1}, {10, 81, 10, 80}, {25, 5, 25, 5}, {1, 80, 1, 80}};
+  for (const Case& c : cases) {
+    Rig rig(colourTerminals[0], {30, 100});
+    Screen screen = numberedRows();
+    screen.setCell(2, 2, console::Cell{'B', 0x9E});  // blinking
+    screen.setCursorMark({true, 4, 4, console::CursorShape::lowerHalf});
+    rig.present(screen);
+    screen.setCursorMark({false, 4, 4, console::CursorShape::lowerHalf});
+    screen.scrollWindowUp(0x40);
+    screen.setOutputPosition(c.outputRow, c.outputColumn);
+    rig.present(screen);
+    rig.terminal.feed(rig.writer.restore(screen));
+
+    const std::string context =
+        "output at " + std::to_string(c.outputRow) + "," + std::to_string(c.outputColumn);
+    EXPECT_EQ(rig.differences(screen), " cursor visibility;") << context << ": the cells stay";
+    EXPECT_TRUE(rig.terminal.cursorVisible()) << context;
+    EXPECT_EQ(rig.terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << context;
+    const VirtualTerminal::Cursor cursor = rig.terminal.cursor();
+    EXPECT_EQ(cursor.row, c.cursorRow) << context;
+    EXPECT_EQ(cursor.column, c.cursorColumn) << context;
+
+    // What the shell writes next comes in the terminal's own colours, and a
+    // line end at the bottom scrolls the whole terminal.
+    rig.terminal.feed("\x1b[30;1Hz\n");
+    const VirtualTerminal::Cell written = rig.terminal.cell(29, 1);
+    EXPECT_EQ(written.character, U'z') << context << ": no scroll margins left";
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&written.foreground)) << context;
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&written.background)) << context;
+    EXPECT_FALSE(written.blink) << context;
+  }
+}
+
+TEST(TerminalWriterTest, RestoreIsEmptyBeforeAnythingWasDrawn) {
+  TerminalWriter writer("xterm", "");
+  EXPECT_EQ(writer.restore(Screen{}), "");
+}
+
+TEST(TerminalWriterTest, InvalidatedTerminalIsRedrawnWhateverItShowed) {
+  for (const ColourTerminal& kind : colourTerminals) {
+    Rig rig(kind, {25, 80});
+    Screen screen = everyCodeScreen();
+    screen.setCursorMark({true, 7, 7, console::CursorShape::thinUnderline});
+    rig.present(screen);
+    // Another program had the terminal meanwhile.
+    rig.terminal.feed("\x1b[0;7;1m\x1b[2J\x1b[5;5Hhello\x1b[?25l\x1b[6 q");
+    rig.writer.invalidate();
+    rig.present(screen);
+    EXPECT_EQ(rig.differences(screen), "") << describe(kind, {25, 80});
+    EXPECT_EQ(rig.terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  }
+}
+
+}  // namespace

@@ -135,4 +135,15 @@ TEST_F(RuntimeTest, TheEndOfTheRunCutsASoundingToneOff) {
   ASSERT_EQ(rig.speaker.tones.size(), 1u);
 }
 
+TEST_F(RuntimeTest, RunningOutOfMemoryIsReportedAsOutOfMemory) {
+  const int code = run([] { throw std::bad_alloc(); }, {true, true});
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(rig.standardOutput.bytes, "\r\nOut of memory in module TEASERS  at address 0000:0000\r\n");
+}
+
+TEST_F(RuntimeTest, AFaultOfTheProgramStillHandsTheDisplayBack) {
+  EXPECT_THROW(run([] { throw std::logic_error("fault"); }), std::logic_error);
+  EXPECT_EQ(rig.display.handBacks, 1);
+}
+
 }  // namespace

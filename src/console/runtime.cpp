@@ -1,5 +1,7 @@
 #include "console/runtime.h"
 
+#include <new>
+
 #include "console/messages.h"
 #include "console/run_error.h"
 
@@ -25,6 +27,18 @@ int Runtime::run(const std::function<void()>& program) {
     errorState_ = messages::breakText;
     exitCode = exitCodes::userBreak;
     writeBreak();
+  } catch (const std::bad_alloc&) {
+    // Memory running out is the run-time error "Out of memory"; it has no
+    // call site in the program.
+    const RunError error(errors::outOfMemory, CallSite{});
+    errorState_ = error.id();
+    exitCode = exitCodes::runtimeError;
+    writeReport(error);
+  } catch (...) {
+    // A fault of the program itself: give the terminal back before it ends.
+    parts_.tones.stopTone();
+    parts_.display.handDisplayBack(parts_.console.screen());
+    throw;
   }
   shutDown();
   return exitCode;
@@ -69,7 +83,8 @@ void Runtime::writeBreak() { writeOutput(*messageText(messages::breakText)); }
 void Runtime::showPause() {
   Console& console = parts_.console;
   console.endLine();
-  for (char c : *messageText(messages::hitAnyKey)) console.writeGlyph(static_cast<std::uint8_t>(c));
+  const std::string_view prompt = *messageText(messages::hitAnyKey);
+  for (char c : prompt) console.writeGlyph(static_cast<std::uint8_t>(c));
   console.present();
   // Keys still held down from before are not taken as the answer.
   parts_.clock.sleepFor(pauseSettleTime);

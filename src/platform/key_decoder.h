@@ -30,6 +30,15 @@ class KeyDecoder {
   std::optional<console::KeyEvent> take();
   // Forgets decoded keys and any partial sequence.
   void clear();
+
+ private:
+  // Decodes the pending bytes into key presses as far as they go; with
+  // timedOut, no more bytes are coming for the sequence they start.
+  void decode(bool timedOut);
+
+  std::string pending_;  // bytes of a key not yet complete (at most one key's)
+  std::chrono::nanoseconds lastByteTime_{};  // when the last pending byte came
+  std::deque<console::KeyEvent> decoded_;
 };
 
 }  // namespace platform

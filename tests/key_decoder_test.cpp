@@ -1,0 +1,340 @@
+// The key decoder: the byte sequences of each terminal family and the PC key
+// presses they give, UTF-8 text, malformed and unknown input, and the
+// timeout that tells a lone Esc from the start of a sequence.
+
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::KeyEvent;
+using platform::KeyDecoder;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+KeyEvent ch(std::uint8_t code) { return KeyEvent::character(code); }
+KeyEvent ext(std::uint8_t code) { return KeyEvent::extended(code); }
+
+// The keys as text, so that a failure shows what came out.
+std::string describe(const std::vector<KeyEvent>& keys) {
+  std::string text;
+  for (const KeyEvent& key : keys) {
+    if (!text.empty()) text += ", ";
+    text += key.kind == console::KeyKind::extended ? "ext " : "char ";
+    text += std::to_string(key.code);
+  }
+  return text.empty() ? "(none)" : text;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1b) {
+      text += "ESC ";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      constexpr char hexDigits[] = "0123456789abcdef";
+      text += {'\\', 'x', hexDigits[byte / 16], hexDigits[byte % 16], ' '};
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+std::vector<KeyEvent> takeAll(KeyDecoder& decoder) {
+  std::vector<KeyEvent> keys;
+  while (const std::optional<KeyEvent> key = decoder.take()) keys.push_back(*key);
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyEvent> keys;
+};
+
+// Complete input: every key comes out at once, without waiting for the
+// timeout.
+const Case completeCases[] = {
+    // xterm, and VTE, Konsole, kitty and the other xterm-like terminals.
+    {"xterm F1", "\x1bOP", {ext(59)}},
+    {"xterm F4", "\x1bOS", {ext(62)}},
+    {"xterm F5", "\x1b[15~", {ext(63)}},
+    {"xterm F10", "\x1b[21~", {ext(68)}},
+    {"xterm F11", "\x1b[23~", {ext(133)}},
+    {"xterm F12", "\x1b[24~", {ext(134)}},
+    {"xterm Shift+F1", "\x1b[1;2P", {ext(84)}},
+    {"xterm Ctrl+F1", "\x1b[1;5P", {ext(94)}},
+    {"xterm Alt+F1", "\x1b[1;3P", {ext(104)}},
+    {"xterm Shift+F5", "\x1b[15;2~", {ext(88)}},
+    {"xterm Shift+F10", "\x1b[21;2~", {ext(93)}},
+    {"xterm Ctrl+F10", "\x1b[21;5~", {ext(103)}},
+    {"xterm Alt+F10", "\x1b[21;3~", {ext(113)}},
+    {"xterm Shift+F11", "\x1b[23;2~", {ext(135)}},
+    {"xterm Shift+F12", "\x1b[24;2~", {ext(136)}},
+    {"xterm Ctrl+F11", "\x1b[23;5~", {ext(137)}},
+    {"xterm Ctrl+F12", "\x1b[24;5~", {ext(138)}},
+    {"xterm Alt+F11", "\x1b[23;3~", {ext(139)}},
+    {"xterm Alt+F12", "\x1b[24;3~", {ext(140)}},
+    {"xterm Ctrl+Shift+F2 is Ctrl+F2", "\x1b[1;6Q", {ext(95)}},
+    {"xterm Ctrl+Alt+F3 is Alt+F3", "\x1b[1;7R", {ext(106)}},
+    {"xterm Meta+F4 is Alt+F4", "\x1b[1;9S", {ext(107)}},
+    {"xterm Up", "\x1b[A", {ext(72)}},
+    {"xterm Down", "\x1b[B", {ext(80)}},
+    {"xterm Right", "\x1b[C", {ext(77)}},
+    {"xterm Left", "\x1b[D", {ext(75)}},
+    {"xterm Home", "\x1b[H", {ext(71)}},
+    {"xterm End", "\x1b[F", {ext(79)}},
+    {"xterm Up, application mode", "\x1bOA", {ext(72)}},
+    {"xterm Down, application mode", "\x1bOB", {ext(80)}},
+    {"xterm Right, application mode", "\x1bOC", {ext(77)}},
+    {"xterm Left, application mode", "\x1bOD", {ext(75)}},
+    {"xterm Home, application mode", "\x1bOH", {ext(71)}},
+    {"xterm End, application mode", "\x1bOF", {ext(79)}},
+    {"xterm Ins", "\x1b[2~", {ext(82)}},
+    {"xterm Del", "\x1b[3~", {ext(83)}},
+    {"xterm PgUp", "\x1b[5~", {ext(73)}},
+    {"xterm PgDn", "\x1b[6~", {ext(81)}},
+    {"xterm Ctrl+Left", "\x1b[1;5D", {ext(115)}},
+    {"xterm Ctrl+Right", "\x1b[1;5C", {ext(116)}},
+    {"xterm Ctrl+End", "\x1b[1;5F", {ext(117)}},
+    {"xterm Ctrl+Home", "\x1b[1;5H", {ext(119)}},
+    {"xterm Ctrl+PgUp", "\x1b[5;5~", {ext(132)}},
+    {"xterm Ctrl+PgDn", "\x1b[6;5~", {ext(118)}},
+    {"xterm Shift+Left is Left", "\x1b[1;2D", {ext(75)}},
+    {"xterm Shift+Del is Del", "\x1b[3;2~", {ext(83)}},
+    {"xterm Ctrl+Shift+Right is Ctrl+Right", "\x1b[1;6C", {ext(116)}},
+    {"xterm Shift+Tab", "\x1b[Z", {ext(15)}},
+    // Keys the PC has but the program does not recognise get their PC codes;
+    // the keyboard drops them.
+    {"xterm Ctrl+Up", "\x1b[1;5A", {ext(141)}},
+    {"xterm Alt+Up", "\x1b[1;3A", {ext(152)}},
+    {"xterm Ctrl+Del", "\x1b[3;5~", {ext(147)}},
+    {"xterm keypad 5", "\x1b[E", {ext(76)}},
+    {"older xterm Shift+F1 (SS3 with modifier)", "\x1bO2P", {ext(84)}},
+    {"older xterm Ctrl+F4 (SS3 with modifier)", "\x1bO5S", {ext(97)}},
+    {"VTE Ctrl+Shift+Home is Ctrl+Home", "\x1b[1;6H", {ext(119)}},
+    // Alt: the terminal's Meta sends Escape before the key.
+    {"Alt+q", "\x1bq", {ext(16)}},
+    {"Alt+p", "\x1bp", {ext(25)}},
+    {"Alt+a", "\x1b" "a", {ext(30)}},
+    {"Alt+l", "\x1bl", {ext(38)}},
+    {"Alt+z", "\x1bz", {ext(44)}},
+    {"Alt+m", "\x1bm", {ext(50)}},
+    {"Alt+X (shifted) is Alt+X", "\x1bX", {ext(45)}},
+    {"Alt+1", "\x1b" "1", {ext(120)}},
+    {"Alt+9", "\x1b" "9", {ext(128)}},
+    {"Alt+0", "\x1b" "0", {ext(129)}},
+    {"Alt+-", "\x1b-", {ext(130)}},
+    {"Alt+=", "\x1b=", {ext(131)}},
+    {"Alt+Backspace", "\x1b\x7f", {ext(14)}},
+    {"Alt+Enter", "\x1b\r", {ext(28)}},
+    {"Alt+! has no PC code", "\x1b!", {}},
+    {"Alt+Ctrl+A has no PC code", "\x1b\x01", {}},
+    {"Alt+e-acute has no PC code", "\x1b\xc3\xa9", {}},
+    {"ESC ESC ESC x is Alt+Esc, Alt+X", "\x1b\x1b\x1bx", {ext(1), ext(45)}},
+    // Control characters and the terminal's Backspace.
+    {"NUL is Ctrl+2", std::string(1, '\0'), {ext(3)}},
+    {"Ctrl+A", "\x01", {ch(1)}},
+    {"Ctrl+C", "\x03", {ch(3)}},
+    {"Ctrl+H", "\x08", {ch(8)}},
+    {"Tab", "\t", {ch(9)}},
+    {"Ctrl+J, Ctrl+Enter", "\n", {ch(10)}},
+    {"Enter", "\r", {ch(13)}},
+    {"Ctrl+Z", "\x1a", {ch(26)}},
+    {"Ctrl+\\", "\x1c", {ch(28)}},
+    {"Ctrl+]", "\x1d", {ch(29)}},
+    {"Ctrl+_", "\x1f", {ch(31)}},
+    {"Backspace (DEL) is the PC's Backspace", "\x7f", {ch(8)}},
+    {"typed text", "Ab 1~", {ch('A'), ch('b'), ch(' '), ch('1'), ch('~')}},
+    // tmux and screen.
+    {"tmux, screen Home", "\x1b[1~", {ext(71)}},
+    {"tmux, screen End", "\x1b[4~", {ext(79)}},
+    // The Linux console.
+    {"Linux F1", "\x1b[[A", {ext(59)}},
+    {"Linux F2", "\x1b[[B", {ext(60)}},
+    {"Linux F5", "\x1b[[E", {ext(63)}},
+    {"Linux F6", "\x1b[17~", {ext(64)}},
+    {"Linux Shift+F3", "\x1b[25~", {ext(86)}},
+    {"Linux Shift+F10", "\x1b[34~", {ext(93)}},
+    {"Linux keypad 5", "\x1b[G", {ext(76)}},
+    {"Linux unknown ESC [ [ key", "\x1b[[Z", {}},
+    {"Linux key broken off by a control byte", "\x1b[[\x03", {ch(3)}},
+    // rxvt.
+    {"rxvt Home", "\x1b[7~", {ext(71)}},
+    {"rxvt End", "\x1b[8~", {ext(79)}},
+    {"rxvt F1", "\x1b[11~", {ext(59)}},
+    {"rxvt F4", "\x1b[14~", {ext(62)}},
+    {"rxvt Shift+F4", "\x1b[26~", {ext(87)}},
+    {"rxvt Ctrl+F1", "\x1b[11^", {ext(94)}},
+    {"rxvt Ctrl+F12", "\x1b[24^", {ext(138)}},
+    {"rxvt Shift+F11", "\x1b[23$", {ext(135)}},
+    {"rxvt Ctrl+Shift+F3 is Ctrl+F3", "\x1b[25^", {ext(96)}},
+    {"rxvt Ctrl+Shift+F12 is Ctrl+F12", "\x1b[24@", {ext(138)}},
+    {"rxvt Shift+Up is Up", "\x1b[a", {ext(72)}},
+    {"rxvt Shift+Home is Home", "\x1b[7$", {ext(71)}},
+    {"rxvt Shift+Ins is Ins", "\x1b[2$", {ext(82)}},
+    {"rxvt Ctrl+Left", "\x1bOd", {ext(115)}},
+    {"rxvt Ctrl+Right", "\x1bOc", {ext(116)}},
+    {"rxvt Ctrl+Up", "\x1bOa", {ext(141)}},
+    {"rxvt Ctrl+Home", "\x1b[7^", {ext(119)}},
+    {"rxvt Ctrl+End", "\x1b[8^", {ext(117)}},
+    {"rxvt Ctrl+PgUp", "\x1b[5^", {ext(132)}},
+    {"rxvt Ctrl+PgDn", "\x1b[6^", {ext(118)}},
+    {"rxvt Ctrl+Ins", "\x1b[2^", {ext(146)}},
+    {"rxvt Alt+F1", "\x1b\x1b[11~", {ext(104)}},
+    {"rxvt Alt+Left", "\x1b\x1b[D", {ext(155)}},
+    // UTF-8 text becomes code page 437.
+    {"e acute", "\xc3\xa9", {ch(130)}},
+    {"sharp s", "\xc3\x9f", {ch(225)}},
+    {"no-break space", "\xc2\xa0", {ch(255)}},
+    {"smiley", "\xe2\x98\xba", {ch(1)}},
+    {"house", "\xe2\x8c\x82", {ch(127)}},
+    {"euro sign has no code", "\xe2\x82\xac", {}},
+    {"emoji has no code", "\xf0\x9f\x98\x80", {}},
+    {"C1 control has no code", "\xc2\x9b", {}},
+    // Malformed UTF-8: the longest bad start is dropped, the rest decoded.
+    {"invalid byte FF", "\xff" "a", {ch('a')}},
+    {"lone continuation byte", "\x80" "a", {ch('a')}},
+    {"lead byte then ASCII", "\xc3(", {ch('(')}},
+    {"three-byte lead cut short", "\xe2\x82" "a", {ch('a')}},
+    {"overlong slash", "\xc0\xaf" "a", {ch('a')}},
+    {"overlong three-byte form", "\xe0\x80\xaf", {}},
+    {"surrogate", "\xed\xa0\x80", {}},
+    {"beyond U+10FFFF", "\xf4\x90\x80\x80", {}},
+    {"lead byte then a sequence", "\xc3\x1b[A", {ext(72)}},
+    // Unknown and malformed sequences are dropped and take nothing after them.
+    {"unknown numbered key", "\x1b[99~", {}},
+    {"unknown SS3 key", "\x1bOx", {}},
+    {"Super+F1", "\x1b[1;17P", {}},
+    {"three parameters", "\x1b[27;5;9~", {}},
+    {"private parameter", "\x1b[?1;2c", {}},
+    {"SGR mouse report", "\x1b[<0;10;5M", {}},
+    {"sequence broken off by a control byte", "\x1b[1;\x03", {ch(3)}},
+    {"sequence broken off by ESC", "\x1b[1;\x1b[B", {ext(80)}},
+    {"paste markers dropped, text kept", "\x1b[200~hi\x1b[201~", {ch('h'), ch('i')}},
+    {"ESC [ then a control byte is Alt+[", "\x1b[\x01", {ext(26), ch(1)}},
+    {"ESC O then a control byte is Alt+O", "\x1bO\r", {ext(24), ch(13)}},
+};
+
+TEST(KeyDecoderTest, CompleteInputGivesItsKeysAtOnce) {
+  for (const Case& c : completeCases) {
+    KeyDecoder decoder;
+    decoder.feed(c.bytes, nanoseconds{0});
+    EXPECT_EQ(describe(takeAll(decoder)), describe(c.keys)) << c.name << ": " << printable(c.bytes);
+    EXPECT_FALSE(decoder.deadline()) << c.name << ": nothing is left waiting";
+  }
+}
+
+TEST(KeyDecoderTest, InputSplitAcrossReadsGivesTheSameKeys) {
+  for (const Case& c : completeCases) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      decoder.feed(c.bytes.substr(i, 1), milliseconds{static_cast<long>(i)});
+      for (const KeyEvent& key : takeAll(decoder)) keys.push_back(key);
+    }
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name << ", byte by byte: " << printable(c.bytes);
+  }
+}
+
+TEST(KeyDecoderTest, TheKeyAfterAnyInputComesThrough) {
+  for (const Case& c : completeCases) {
+    KeyDecoder decoder;
+    decoder.feed(c.bytes + "x", nanoseconds{0});
+    std::vector<KeyEvent> expected = c.keys;
+    expected.push_back(ch('x'));
+    EXPECT_EQ(describe(takeAll(decoder)), describe(expected)) << c.name << ", then x: "
+                                                               << printable(c.bytes);
+  }
+}
+
+// Input that could still be the start of a longer key: nothing comes out
+// until the timeout, then the keys it stands for on its own.
+const Case timedOutCases[] = {
+    {"lone Esc", "\x1b", {ch(27)}},
+    {"text then Esc", "ab\x1b", {ch('a'), ch('b'), ch(27)}},
+    {"ESC O is Alt+O", "\x1bO", {ext(24)}},
+    {"ESC [ is Alt+[", "\x1b[", {ext(26)}},
+    {"ESC ESC is Alt+Esc", "\x1b\x1b", {ext(1)}},
+    {"incomplete sequence dropped", "\x1b[1;5", {}},
+    {"incomplete Linux key dropped", "\x1b[[", {}},
+    {"incomplete UTF-8 dropped", "\xe2\x98", {}},
+    {"Alt with incomplete UTF-8 dropped", "\x1b\xc3", {}},
+};
+
+TEST(KeyDecoderTest, IncompleteInputIsResolvedByTheTimeout) {
+  for (const Case& c : timedOutCases) {
+    KeyDecoder decoder;
+    const nanoseconds fedAt = milliseconds{1000};
+    decoder.feed(c.bytes, fedAt);
+    const std::vector<KeyEvent> before = takeAll(decoder);
+    ASSERT_EQ(decoder.deadline(), fedAt + KeyDecoder::escapeTimeout) << c.name;
+    decoder.expire(fedAt + KeyDecoder::escapeTimeout - nanoseconds{1});
+    EXPECT_FALSE(decoder.take()) << c.name << ": nothing before the timeout";
+    decoder.expire(fedAt + KeyDecoder::escapeTimeout);
+    std::vector<KeyEvent> keys = before;
+    for (const KeyEvent& key : takeAll(decoder)) keys.push_back(key);
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name << ": " << printable(c.bytes);
+    EXPECT_FALSE(decoder.deadline()) << c.name << ": nothing is left waiting";
+  }
+}
+
+TEST(KeyDecoderTest, EscThenAKeyIsAltOnlyWithinTheTimeout) {
+  struct Timing {
+    const char* name;
+    nanoseconds letterAt;
+    std::vector<KeyEvent> keys;
+  };
+  const Timing timings[] = {
+      {"x soon after Esc", milliseconds{10}, {ext(45)}},
+      {"x just before the timeout", milliseconds{25} - nanoseconds{1}, {ext(45)}},
+      {"x at the timeout", milliseconds{25}, {ch(27), ch('x')}},
+      {"x long after Esc", milliseconds{500}, {ch(27), ch('x')}},
+  };
+  for (const Timing& t : timings) {
+    KeyDecoder decoder;
+    decoder.feed("\x1b", nanoseconds{0});
+    decoder.feed("x", t.letterAt);
+    EXPECT_EQ(describe(takeAll(decoder)), describe(t.keys)) << t.name;
+  }
+}
+
+TEST(KeyDecoderTest, TheTimeoutRunsFromTheLastByteOfTheSequence) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", milliseconds{0});
+  decoder.feed("[1;", milliseconds{20});
+  EXPECT_EQ(decoder.deadline(), milliseconds{45});
+  decoder.expire(milliseconds{30});
+  decoder.feed("5D", milliseconds{40});
+  EXPECT_EQ(describe(takeAll(decoder)), describe({ext(115)}));
+}
+
+TEST(KeyDecoderTest, AnOverlongSequenceIsGivenUpAndTheKeysAfterItComeThrough) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[" + std::string(1000, ';'), nanoseconds{0});
+  takeAll(decoder);
+  EXPECT_FALSE(decoder.deadline()) << "the decoder holds no endless sequence";
+  decoder.feed("x", nanoseconds{1});
+  const std::vector<KeyEvent> keys = takeAll(decoder);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(describe({keys.back()}), describe({ch('x')}));
+}
+
+TEST(KeyDecoderTest, ClearForgetsDecodedKeysAndThePartialSequence) {
+  KeyDecoder decoder;
+  decoder.feed("ab\x1b[1", nanoseconds{0});
+  decoder.clear();
+  EXPECT_FALSE(decoder.take());
+  EXPECT_FALSE(decoder.deadline());
+  decoder.feed("A", nanoseconds{1});
+  EXPECT_EQ(describe(takeAll(decoder)), describe({ch('A')})) << "A is not the end of Up";
+}
+
+}  // namespace

@@ -28,6 +28,7 @@ class Display final : public console::Display, public console::DisplayHandOver {
   void present(const console::Screen& screen) override {
     ++presents;
     shown = screen;
+    cursorMarks.push_back(screen.cursorMark());
   }
   void ringBell() override { ++bells; }
   void takeDisplay() override { ++takes; }
@@ -41,6 +42,9 @@ class Display final : public console::Display, public console::DisplayHandOver {
   int takes = 0;
   int handBacks = 0;
   console::Screen shown;
+  // The cursor mark of every present, in order: what the user saw while the
+  // program waited.
+  std::vector<console::CursorMark> cursorMarks;
 };
 
 // Key presses typed ahead; waiting with none left is a fault of the test.
@@ -58,6 +62,10 @@ class KeySource final : public console::KeySource {
       type(typedWhenWaiting);
       typedWhenWaiting.clear();
     }
+    if (keys.empty() && !burstsWhenWaiting.empty()) {
+      keys = std::move(burstsWhenWaiting.front());
+      burstsWhenWaiting.pop_front();
+    }
     if (keys.empty()) throw std::logic_error("the program waits for a key the test never types");
   }
   void discardTypeAhead() override {
@@ -68,11 +76,20 @@ class KeySource final : public console::KeySource {
     for (char c : text) keys.push_back(console::KeyEvent::character(static_cast<std::uint8_t>(c)));
   }
   void press(console::KeyEvent key) { keys.push_back(key); }
+  // Keys typed as one burst the next time the program waits with nothing
+  // queued: one key a burst is a person typing, a long burst a paste.
+  void typeLater(std::string_view text) {
+    std::deque<console::KeyEvent> burst;
+    for (char c : text) burst.push_back(console::KeyEvent::character(static_cast<std::uint8_t>(c)));
+    burstsWhenWaiting.push_back(std::move(burst));
+  }
+  void pressLater(console::KeyEvent key) { burstsWhenWaiting.push_back({key}); }
 
   std::deque<console::KeyEvent> keys;
   // Keys the user types once the program waits with nothing queued (say the
   // answer to "Hit any key", after the type-ahead has been discarded).
   std::string typedWhenWaiting;
+  std::deque<std::deque<console::KeyEvent>> burstsWhenWaiting;
   int waits = 0;
   int discards = 0;
 };

@@ -98,11 +98,8 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks,
   } else {
     raiseError(errors::illegalFunctionCall, where);
   }
-  // 8. Append, waiting while the ring is full.
-  while (state().queuedTones >= queueCapacity) {
-    clock_.sleepFor(timeOfTick(entries_.front().endTick()) - clock_.monotonic());
-  }
-  // 9. Start playback, or follow the last entry without a gap.
+  // 8 and 9. Append and start playback, or follow the last entry without a
+  // gap (the ring cannot be full after the wait above).
   if (entries_.empty()) {
     anchor_ = clock_.monotonic();
     entries_.push_back(Entry{0, periods});

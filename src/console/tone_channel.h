@@ -8,6 +8,11 @@
 // so tones follow each other without a gap. The channel's state (queued
 // tones, remaining periods, toneSounding) is worked out from the clock; the
 // speaker plays the same schedule on its own.
+//
+// The wait before a tone is queued (until queued tones | remaining periods
+// is below 2) leaves at most two entries waiting, so the ring of 38 entries
+// that the original refused to overfill can never fill here; nothing waits
+// for room in it.
 
 #include <chrono>
 #include <cstdint>
@@ -24,9 +29,6 @@ class ToneChannel {
  public:
   static constexpr std::int64_t timerInputHz = 1'193'180;
   static constexpr std::int64_t cyclesPerTonePeriod = 2'048;
-  // The ring holds at most this many waiting entries (192 bytes at five
-  // bytes an entry, refused above 187 bytes in use).
-  static constexpr std::size_t queueCapacity = 38;
 
   ToneChannel(Clock& clock, Speaker& speaker) : clock_(clock), speaker_(speaker) {}
 

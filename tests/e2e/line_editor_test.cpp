@@ -1,0 +1,147 @@
+// The line editor in the real terminal: typing and editing at the first
+// trick's prompt with the cursor shape, a long paste, Ctrl+C, and redirected
+// input that runs out inside a prompt.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::CursorShape;
+using e2e::Session;
+
+constexpr std::string_view prompt = "Pick a number from 1 to 9 = ";
+constexpr int promptRow = 17;
+constexpr int lineColumn = 29;  // the column after the prompt
+
+// Starts the program and chooses the first trick, which asks for a number
+// at row 17.
+void reachThePrompt(Session& session) {
+  ASSERT_TRUE(session.waitForText(3, 18, "HEY, WHIZ-KID")) << "the menu";
+  session.type("1");
+  ASSERT_TRUE(session.waitForText(promptRow, 1, prompt)) << "the first prompt";
+}
+
+bool cursorIs(Session& session, int row, int column, CursorShape shape) {
+  const e2e::CursorView cursor = session.cursor();
+  return cursor.visible && cursor.row == row && cursor.column == column && cursor.shape == shape;
+}
+
+TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor) {
+  Session session;
+  reachThePrompt(session);
+  struct Step {
+    const char* what;
+    std::string_view keys;
+    std::string_view line;  // as shown after the prompt
+    int cursorColumn;
+    CursorShape shape;
+  };
+  const Step steps[] = {
+      {"typing", "abc", "abc", lineColumn + 3, CursorShape::underline},
+      {"Home", "\x1b[H", "abc", lineColumn, CursorShape::underline},
+      {"Ins: a block while inserting", "\x1b[2~", "abc", lineColumn, CursorShape::block},
+      {"typed in insert mode", "X", "Xabc", lineColumn + 1, CursorShape::block},
+      {"Left switches insert off", "\x1b[D", "Xabc", lineColumn, CursorShape::underline},
+      {"typed in overwrite mode", "Y", "Yabc", lineColumn + 1, CursorShape::underline},
+      {"Del", "\x1b[3~", "Ybc", lineColumn + 1, CursorShape::underline},
+      {"Ctrl+E deletes to the end", "\x05", "Y", lineColumn + 1, CursorShape::underline},
+      {"Esc clears", "\x1b", "", lineColumn, CursorShape::underline},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    session.type(step.keys);
+    const std::string row = std::string(prompt.substr(0, prompt.size() - 1)) +
+                            (step.line.empty() ? "" : " " + std::string(step.line));
+    EXPECT_TRUE(session.waitUntil([&] {
+      return session.rowText(promptRow) == row &&
+             cursorIs(session, promptRow, step.cursorColumn, step.shape);
+    })) << "row \"" << session.rowText(promptRow) << "\", cursor at column "
+        << session.cursor().column;
+  }
+  EXPECT_EQ(session.bells(), 0);
+
+  // A bad answer: the line end from the prompt's row, "Redo from start",
+  // and the prompt again with the cursor after it.
+  session.type("12abc\r");
+  EXPECT_TRUE(session.waitForText(promptRow + 2, 1, "Redo from start"));
+  EXPECT_TRUE(session.waitForText(promptRow + 3, 1, prompt));
+  EXPECT_TRUE(session.waitUntil(
+      [&] { return cursorIs(session, promptRow + 3, lineColumn, CursorShape::underline); }));
+  EXPECT_EQ(session.rowText(promptRow), std::string(prompt) + "12abc");
+  EXPECT_EQ(session.rowText(promptRow + 1), "");
+}
+
+TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsAtMost255) {
+  Session session;
+  reachThePrompt(session);
+  std::string paste;
+  for (int i = 0; i < 300; ++i) paste.push_back(static_cast<char>('a' + i % 26));
+  // Home after it: once the cursor is back at the start, the whole paste
+  // has been taken.
+  session.type(paste + "\x1b[H");
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.bells() >= 1 &&
+           cursorIs(session, promptRow, lineColumn, CursorShape::underline);
+  })) << session.bells() << " bells";
+
+  // The line as shown: the rest of the prompt's row and the rows below it.
+  std::string line = session.rowText(promptRow).substr(prompt.size());
+  for (int row = promptRow + 1; row <= promptRow + 4; ++row) line += session.rowText(row);
+
+  // Typed-ahead characters go in 16 at a time and a batch that would pass
+  // 255 is refused whole, so the first 240 are always kept and what follows
+  // is some of the rest, in order.
+  EXPECT_LE(line.size(), 255u);
+  EXPECT_EQ(line.substr(0, 240), paste.substr(0, 240));
+  std::size_t from = 240;
+  for (std::size_t i = 240; i < line.size(); ++i) {
+    from = paste.find(line[i], from);
+    ASSERT_NE(from, std::string::npos) << "character " << i << " is not from the paste in order";
+    ++from;
+  }
+}
+
+TEST(LineEditorEndToEnd, CtrlCBreaksTheRunAfterTheTypedLine) {
+  Session session;
+  reachThePrompt(session);
+  session.type("42");
+  ASSERT_TRUE(session.waitForText(promptRow, lineColumn, "42"));
+  session.type("\x1b[H\x03");  // the cursor at the start: the break goes to the end first
+  EXPECT_TRUE(session.waitForText(promptRow, lineColumn, "42*Break*"));
+  EXPECT_TRUE(session.waitForText(promptRow + 1, 1, "Hit any key to return to system"));
+  session.type("x");
+  const std::optional<e2e::ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the run ends after the pause";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 130);
+}
+
+TEST(LineEditorEndToEnd, RedirectedInputEndingInsideAPromptReportsInputPastEndOfFile) {
+  const std::filesystem::path input = std::filesystem::temp_directory_path() /
+                                      ("brainteasers-input-" + std::to_string(getpid()));
+  {
+    std::ofstream file(input, std::ios::binary);
+    file << "112";  // the menu choice, then an answer without its Enter
+  }
+  e2e::Options options;
+  options.standardInputFile = input.string();
+  Session session(options);
+  const std::optional<e2e::ExitStatus> status = session.waitForExit();
+  std::filesystem::remove(input);
+  ASSERT_TRUE(status.has_value()) << "no pause: the input is not the keyboard";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_EQ(session.rowText(promptRow), std::string(prompt) + "12");
+  EXPECT_EQ(session.rowText(promptRow + 1).rfind("Input past end of file in module ", 0), 0u)
+      << session.rowText(promptRow + 1);
+  EXPECT_EQ(session.rowText(promptRow + 2), "");
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The four brain-teasers through the real binary in a pseudo-terminal: a
+// whole session of each from the menu and back, another try, and a huge
+// entry that ends the run with the "Overflow" report, on the terminal and
+// with standard output redirected to a file.
+//
+// Every trick pauses two seconds after each step. The sessions run the
+// program's time of day twenty times faster through libfaketime, leaving its
+// monotonic clock alone (a faked monotonic clock can stall its timed waits).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Rows = std::vector<std::string>;
+
+constexpr const char* fakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// Long enough for a whole trick's pauses at the real speed, should the
+// faster clock not take.
+constexpr auto trickDeadline = 30s;
+
+e2e::Options fasterClock() {
+  e2e::Options options;
+  options.environment = {std::string("LD_PRELOAD=") + fakeTimeLibrary, "FAKETIME=+0 x20",
+                         "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                         // A sanitized build must accept the preloaded library.
+                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  return options;
+}
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string describe(const Rows& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += "\n  |" + row + "|";
+  return text;
+}
+
+Rows rowsOf(e2e::Session& session, int first, int last) {
+  Rows rows;
+  for (int row = first; row <= last; ++row) rows.push_back(session.rowText(row));
+  return rows;
+}
+
+// Waits until the cursor stands, shown, on a row that reads text (trailing
+// blanks aside): the program asks and waits for an answer there.
+bool waitForQuestion(e2e::Session& session, const std::string& text) {
+  return session.waitUntil(
+      [&] {
+        const e2e::CursorView cursor = session.cursor();
+        return cursor.visible && session.rowText(cursor.row) == trimmed(text);
+      },
+      trickDeadline);
+}
+
+const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT SOME BRAIN-TEASERS?";
+
+// Waits for the menu, chooses a trick by its key and waits for its first
+// question.
+::testing::AssertionResult choose(e2e::Session& session, const std::string& key,
+                                  const std::string& firstQuestion) {
+  if (!session.waitForText(3, 18, "HEY, WHIZ-KID, HOW ABOUT SOME BRAIN-TEASERS?")) {
+    return ::testing::AssertionFailure() << "no menu" << describe(rowsOf(session, 1, 24));
+  }
+  session.type(key);
+  if (!waitForQuestion(session, firstQuestion)) {
+    return ::testing::AssertionFailure() << "no '" << firstQuestion << "'"
+                                         << describe(rowsOf(session, 1, 24));
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// After the trick's last answer: the menu is drawn anew on a cleared screen,
+// and "q" ends the run normally.
+::testing::AssertionResult backToTheMenuAndQuit(e2e::Session& session) {
+  const bool fresh = session.waitUntil(
+      [&] {
+        return session.rowText(3) == menuTitle && session.rowText(17).empty() &&
+               session.rowText(24).empty();
+      },
+      trickDeadline);
+  if (!fresh) {
+    return ::testing::AssertionFailure() << "no fresh menu" << describe(rowsOf(session, 1, 24));
+  }
+  session.type("q");
+  const std::optional<e2e::ExitStatus> status = session.waitForExit();
+  if (!status || !status->exited || status->code != 0) {
+    return ::testing::AssertionFailure() << "the quit key did not end the run with code 0";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The source line of a trick's statement, in the hexadecimal the report's
+// address ends with.
+std::string lineAddressOf(const std::string& file, const std::string& statement) {
+  std::ifstream source(std::filesystem::path(BRAINTEASERS_SOURCE_DIR) / "src" / "tricks" / file);
+  int number = 0;
+  for (std::string line; std::getline(source, line);) {
+    ++number;
+    if (line.find(statement) != std::string::npos) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%04X", number);
+      return text;
+    }
+  }
+  ADD_FAILURE() << statement << " not found in " << file;
+  return {};
+}
+
+// Step 4 of AGES & AGES is where an age of 1E37 leaves the range.
+const std::regex overflowReport(
+    "Overflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})");
+const std::string overflowingStep = "d = console::multiply(c, Number{50})";
+
+struct Answer {
+  std::string question;
+  std::string keys;
+};
+
+struct TrickSession {
+  std::string key;
+  std::vector<Answer> answers;  // up to the closing question
+  Rows rows;                    // the screen's last rows, down to the closing question
+};
+
+TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
+  const TrickSession sessions[] = {
+      {"1",
+       {{"Pick a number from 1 to 9 = ", "7\r"}},
+       {"Pick a number from 1 to 9 = 7", "let's multiply that by 3: 7 x 3 = 21",
+        "let's add 1 to that: 21 + 1 = 22", "now let's multiply THAT by 3: 22 x 3 = 66",
+        "now add back the original number: 66 + 7 = 73", "",
+        "You see, the answer will always end with a 3!",
+        "Strike off the 3, and what's left is the ORIGINAL number! 7", "",
+        "you wanna try another?"}},
+      {"2",
+       {{"pick any three numbers IN A ROW : ", "135\r"},
+        {"pick any three numbers IN A ROW : ", "123\r"}},
+       {"pick any three numbers IN A ROW : 135", "three numbers ---IN A ROW--- please.",
+        "pick any three numbers IN A ROW : 123",
+        "now let's reverse the order of the numbers : 321",
+        "now let's subtract the smaller from the larger : 321 - 123 = 198", "",
+        "You see, the answer will always be 198!", "", "you wanna try another?"}},
+      {"3",
+       {{"what is your AGE in years? = ", "35\r"},
+        {"got any small change (under $1.00)?...how many cents? = ", "42\r"}},
+       {"what is your AGE in years? = 35", "let's multiply that by 2: 35 x 2 = 70",
+        "let's add 5 to that: 70 + 5 = 75", "now let's multiply that by 50: 75 x 50 = 3750",
+        "and then subtract 365: 3750 - 365 = 3385",
+        "got any small change (under $1.00)?...how many cents? = 42", "",
+        "let's add that to what we've got so far: 3385 + 42 = 3427",
+        "just for fun, let's add another 115: 3427 + 115 = 3542", "",
+        "So, you must be 35 years old!", "     (...look at the first one or two digits) ...",
+        "And you've only got 42 cents in your pocket", "     (...look at the last two digits) ...",
+        "", "you wanna see that again?"}},
+      {"4",
+       {{"give me the NUMBER of the month you were BORN in = ", "7\r"},
+        {"how old are you? = ", "35\r"}},
+       {"give me the NUMBER of the month you were BORN in = 7",
+        "let's multiply that by 2: 7 x 2 = 14", "let's add 5 to that: 14 + 5 = 19",
+        "now let's multiply that by 50: 19 x 50 = 950", "how old are you? = 35", "",
+        "let's add that to what we've got so far: 950 + 35 = 985",
+        "now let's subtract 250: 985 - 250 = 735", "", "You were born in the month of July",
+        "     ... (look at the first one or two digits) ...", "and you are 35 years old!",
+        "     ... (look at the last two digits) ...", "", "you wanna try me again?"}},
+  };
+  for (const TrickSession& trick : sessions) {
+    SCOPED_TRACE("trick " + trick.key);
+    e2e::Session session(fasterClock());
+    ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
+    for (const Answer& answer : trick.answers) {
+      ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question
+                                                             << describe(rowsOf(session, 1, 24));
+      session.type(answer.keys);
+    }
+    ASSERT_TRUE(waitForQuestion(session, trick.rows.back())) << describe(rowsOf(session, 1, 24));
+
+    // The trick started at row 17 and scrolled the menu up as it went.
+    const int count = static_cast<int>(trick.rows.size());
+    const int firstRow = std::min(17, 25 - count);
+    EXPECT_EQ(rowsOf(session, firstRow, firstRow + count - 1), trick.rows)
+        << describe(rowsOf(session, 1, 24));
+    EXPECT_EQ(session.cursor().row, firstRow + count - 1);
+    EXPECT_EQ(session.cursor().column, static_cast<int>(trick.rows.back().size()) + 2);
+    const int scrolled = 17 - firstRow;
+    if (scrolled < 3) {
+      EXPECT_EQ(session.rowText(3 - scrolled), menuTitle);
+    }
+    EXPECT_EQ(session.cell(firstRow, 1).background, 4) << "black on red";
+    EXPECT_EQ(session.cell(firstRow, 1).foreground, 0) << "black on red";
+
+    session.type("n\r");
+    EXPECT_TRUE(backToTheMenuAndQuit(session));
+  }
+}
+
+TEST(TricksEndToEnd, YRunsAnotherTryBelowTheFirst) {
+  e2e::Session session(fasterClock());
+  ASSERT_TRUE(choose(session, "1", "Pick a number from 1 to 9 = "));
+  session.type("7\r");
+  ASSERT_TRUE(waitForQuestion(session, "you wanna try another? "));
+  session.type("y\r");
+  ASSERT_TRUE(waitForQuestion(session, "Pick a number from 1 to 9 = "));
+  const int row = session.cursor().row;
+  EXPECT_EQ(rowsOf(session, row - 2, row),
+            (Rows{"you wanna try another? y", "", "Pick a number from 1 to 9 ="}));
+  session.type("1\r");
+  ASSERT_TRUE(waitForQuestion(session, "you wanna try another? "));
+  EXPECT_EQ(rowsOf(session, 15, 24),
+            (Rows{"Pick a number from 1 to 9 = 1", "let's multiply that by 3: 1 x 3 = 3",
+                  "let's add 1 to that: 3 + 1 = 4", "now let's multiply THAT by 3: 4 x 3 = 12",
+                  "now add back the original number: 12 + 1 = 13", "",
+                  "You see, the answer will always end with a 3!",
+                  "Strike off the 3, and what's left is the ORIGINAL number! 1", "",
+                  "you wanna try another?"}))
+      << describe(rowsOf(session, 1, 24));
+  session.type("n\r");
+  EXPECT_TRUE(backToTheMenuAndQuit(session));
+}
+
+TEST(TricksEndToEnd, AHugeAgeEndsTheRunWithTheOverflowReportAndThePause) {
+  e2e::Session session(fasterClock());
+  ASSERT_TRUE(choose(session, "3", "what is your AGE in years? = "));
+  session.type("1E37\r");
+
+  int pauseRow = 0;
+  ASSERT_TRUE(session.waitUntil(
+      [&] {
+        for (int row = 1; row <= 24; ++row) {
+          if (session.rowText(row) == "Hit any key to return to system") pauseRow = row;
+        }
+        return pauseRow != 0;
+      },
+      trickDeadline))
+      << describe(rowsOf(session, 1, 24));
+  const Rows rows = rowsOf(session, pauseRow - 4, pauseRow);
+  EXPECT_EQ(rows[0], "let's add 5 to that: 2E+37 + 5 = 2E+37") << describe(rows);
+  EXPECT_EQ(rows[1], "");
+  std::smatch report;
+  ASSERT_TRUE(std::regex_match(rows[2], report, overflowReport)) << describe(rows);
+  EXPECT_EQ(report[1], lineAddressOf("ages_and_ages.cpp", overflowingStep));
+  EXPECT_EQ(rows[3], "");
+
+  EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
+  session.type("x");
+  const std::optional<e2e::ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+}
+
+TEST(TricksEndToEnd, WithStandardOutputInAFileTheOverflowReportGoesThereWithoutPause) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("brainteasers-tricks-" + std::to_string(::getpid()) + ".out");
+  e2e::Options options = fasterClock();
+  options.standardOutputFile = file.string();
+  {
+    e2e::Session session(options);
+    ASSERT_TRUE(choose(session, "3", "what is your AGE in years? = "));
+    session.type("1E37\r");
+    const std::optional<e2e::ExitStatus> status = session.waitForExit(trickDeadline);
+    ASSERT_TRUE(status.has_value()) << "no key is awaited" << describe(rowsOf(session, 1, 24));
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 1);
+  }
+  std::ifstream written(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(written), {}};
+  std::filesystem::remove(file);
+  std::smatch report;
+  ASSERT_TRUE(std::regex_match(
+      bytes, report, std::regex("\r\nOverflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})\r\n")))
+      << "'" << bytes << "'";
+  EXPECT_EQ(report[1], lineAddressOf("ages_and_ages.cpp", overflowingStep));
+}
+
+}  // namespace

@@ -62,42 +62,57 @@ struct Result {
   bool found = false;
 };
 
-Result measure(const Case& c, const std::string& capturePath) {
-  std::filesystem::remove(capturePath);
-  platform::SystemClock clock;
-  Result result;
+// Plays one tone on a speaker just opened, with the program's thread
+// sleeping while it sounds; gives the time the first sample took to reach
+// the capture, polled for when asked.
+struct Played {
   std::uint16_t divisor = 0;
   std::uint32_t periods = 0;
-  {
-    platform::AlsaSpeaker speaker;
-    // Gives the audio thread time to open the device before the tone.
-    std::this_thread::sleep_for(200ms);
-    console::ToneChannel tones(clock, speaker);
-    const auto cpuBefore = processorTime();
-    const auto before = std::chrono::steady_clock::now();
-    tones.playTone(c.frequencyHz, c.durationTicks);
-    while (sizeOf(capturePath) <= wavHeaderBytes &&
-           std::chrono::steady_clock::now() - before < 1s) {
-      std::this_thread::sleep_for(20us);
-    }
-    result.delayMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-    const auto state = tones.state();
-    periods = state.remainingPeriods;
-    tones.waitWhileSounding();
-    const auto cpu = processorTime() - cpuBefore;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    result.processorPercent = std::chrono::duration<double>(cpu).count() / wall * 100;
-    divisor = static_cast<std::uint16_t>(timerInputHz / c.frequencyHz);
+  double delayMilliseconds = 0;
+  double processorPercent = 0;
+};
+
+Played play(const Case& c, const std::string& capturePath, bool pollForFirstSample) {
+  std::filesystem::remove(capturePath);
+  platform::SystemClock clock;
+  platform::AlsaSpeaker speaker;
+  // Gives the audio thread time to open the device before the tone.
+  std::this_thread::sleep_for(200ms);
+  console::ToneChannel tones(clock, speaker);
+  Played played;
+  const auto cpuBefore = processorTime();
+  const auto before = std::chrono::steady_clock::now();
+  tones.playTone(c.frequencyHz, c.durationTicks);
+  played.periods = tones.state().remainingPeriods;
+  played.divisor = static_cast<std::uint16_t>(timerInputHz / c.frequencyHz);
+  while (pollForFirstSample && sizeOf(capturePath) <= wavHeaderBytes &&
+         std::chrono::steady_clock::now() - before < 1s) {
+    std::this_thread::sleep_for(20us);
   }
+  played.delayMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+  tones.waitWhileSounding();
+  const auto cpu = processorTime() - cpuBefore;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  played.processorPercent = std::chrono::duration<double>(cpu).count() / wall * 100;
+  return played;
+}
+
+Result measure(const Case& c, const std::string& capturePath) {
+  Result result;
+  // The processor time comes from a tone of its own, without the polling.
+  result.processorPercent = play(c, capturePath, false).processorPercent;
+  const Played played = play(c, capturePath, true);
+  result.delayMilliseconds = played.delayMilliseconds;
   const auto capture = wave::readCapture(capturePath);
   if (!capture) return result;
   const auto found = wave::findTones(*capture);
   if (found.size() != 1) return result;
   result.found = true;
-  const double pitch = timerInputHz / divisor;
+  const double pitch = timerInputHz / played.divisor;
   result.pitchErrorPercent = std::abs(found[0].pitchHz - pitch) / pitch * 100;
-  result.lengthErrorMilliseconds = std::abs(capture->seconds() - periods * tonePeriodSeconds) * 1000;
+  result.lengthErrorMilliseconds =
+      std::abs(capture->seconds() - played.periods * tonePeriodSeconds) * 1000;
   return result;
 }
 

@@ -151,7 +151,9 @@ Outcome referenceDecimal(std::string_view text, std::size_t bodyStart) {
     while (i < window.size() && isInnerBlank(window[i])) ++i;
   }
   std::size_t k = 0;
-  const auto token = [&](std::size_t index) { return index < at.size() ? window[at[index]] : '\0'; };
+  const auto token = [&](std::size_t index) {
+    return index < at.size() ? window[at[index]] : '\0';
+  };
 
   bool negative = false;
   if (token(k) == '-' || token(k) == '+') negative = token(k++) == '-';
@@ -245,10 +247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     actual.error = error.id();
   }
   const Outcome expected = reference(text, start);
-  const bool same = expected.error ? actual.error == expected.error
-                                   : !actual.error && actual.stop == expected.stop &&
-                                         std::memcmp(&actual.value, &expected.value,
-                                                     sizeof(double)) == 0;
+  const bool same = expected.error
+                        ? actual.error == expected.error
+                        : !actual.error && actual.stop == expected.stop &&
+                              std::memcmp(&actual.value, &expected.value, sizeof(double)) == 0;
   if (!same) {
     std::fprintf(stderr, "scanNumber from %zu: %s, reference: %s\n", start,
                  describe(actual).c_str(), describe(expected).c_str());

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "console/parse_number.h"
@@ -160,6 +159,9 @@ TEST(ParseNumberTest, ValueIsTheCorrectlyRoundedDoubleWithoutGradualUnderflow) {
       {"1E-308", 0, 6},
       {"4.9406564584124654E-324", 0, 23},
       {"-1E-400", 0, 7},
+      // The longest digit strings at the ends of the range.
+      {std::string(250, '9') + "E-557", 1e-307, 255},
+      {std::string(250, '1') + "E58", 1.111111111111111111111111e307, 253},
       {"1E-" + std::string(1000, '9'), 0, 255},
       {"0E" + std::string(200, '9'), 0, 202},
       {"." + std::string(200, '0') + "1E200", 0.1, 206},
@@ -195,13 +197,17 @@ TEST(ParseNumberTest, AgreesWithTheCLibraryOnRandomDecimals) {
     const auto digits = 1 + random(i % 4 == 0 ? 60 : 20);
     for (std::uint64_t d = 0; d < digits; ++d) text += static_cast<char>('0' + random(10));
     if (random(2) != 0) text.insert(random(text.size() + 1), ".");
-    text += "E" + std::to_string(static_cast<int>(random(700)) - 350);
+    // Half of the exponents where the short ways apply, half anywhere.
+    const int exponent = i % 2 == 0 ? static_cast<int>(random(160)) - 80
+                                    : static_cast<int>(random(700)) - 350;
+    text += "E" + std::to_string(exponent);
 
     const double library = std::strtod(text.c_str(), nullptr);
     if (library == DBL_MIN || (library > 0 && library < DBL_MIN && library > DBL_MIN * 0.999)) {
       continue;  // the library's subnormal rounding differs only right at the boundary
     }
-    std::string expected = std::isinf(library) ? "Overflow" : describe(library < DBL_MIN ? 0 : library);
+    const std::string expected =
+        std::isinf(library) ? "Overflow" : describe(library < DBL_MIN ? 0 : library);
     std::string actual;
     try {
       actual = describe(console::parseNumber(text));

@@ -173,7 +173,7 @@ std::size_t writeNumber(Number value, TextBuffer& text) {
   const int power = p - 1;
   text[length++] = 'E';
   text[length++] = power < 0 ? '-' : '+';
-  const int magnitude = power < 0 ? -power : power;
+  const int magnitude = power < 0 ? -power : power;  // at most 38 for a Number: two digits
   text[length++] = static_cast<char>('0' + magnitude / 10);
   text[length++] = static_cast<char>('0' + magnitude % 10);
   return length;

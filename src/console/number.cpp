@@ -91,8 +91,8 @@ Number subtract(Number a, Number b, std::source_location where) {
 Number multiply(Number a, Number b, std::source_location where) {
   const Parts x = partsOf(a, where);
   const Parts y = partsOf(b, where);
-  return numberOf(x.negative != y.negative, x.significand * y.significand,
-                  x.exponent + y.exponent, where);
+  return numberOf(x.negative != y.negative, x.significand * y.significand, x.exponent + y.exponent,
+                  where);
 }
 
 Number absolute(Number a, std::source_location where) {

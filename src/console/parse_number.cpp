@@ -24,8 +24,15 @@ namespace {
 
 constexpr std::size_t bodyLimit = 255;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isBlankInsideNumber(char c) { return isBlank(c) || c == '\r'; }
+// Membership of codes 0 to 32 in a set, as one test for the common case of
+// a character above the blank.
+constexpr bool isIn(std::uint64_t set, char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code <= ' ' && ((set >> code) & 1) != 0;
+}
+constexpr std::uint64_t blanks = 1ull << ' ' | 1ull << '\t' | 1ull << '\n';
+bool isBlank(char c) { return isIn(blanks, c); }
+bool isBlankInsideNumber(char c) { return isIn(blanks | 1ull << '\r', c); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The largest integer type a number counts as, for the "%" and "&" suffixes.
@@ -43,70 +50,65 @@ IntegerSize integerSizeOf(double value) {
   return IntegerSize::none;
 }
 
-class DecimalReader {
- public:
-  DecimalReader(std::string_view window, std::size_t position)
-      : window_(window), position_(position) {}
-
-  Body read(const std::source_location& where) {
-    bool negative = false;
-    if (next() == '+' || next() == '-') {
-      negative = next() == '-';
-      advance();
-    }
-    bool point = false;
-    int fractionDigits = 0;
-    int count = 0;
-    while (isDigit(next()) || (next() == '.' && !point)) {
-      if (next() == '.') {
-        point = true;
-      } else {
-        const auto digit = static_cast<std::uint8_t>(next() - '0');
-        if (count > 0 || digit != 0) digits_[static_cast<std::size_t>(count++)] = digit;
-        if (point) ++fractionDigits;
-      }
-      advance();
-    }
-    bool exponentLetter = false;
-    bool exponentNegative = false;
-    int exponent = 0;
-    if (const char c = next(); c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      exponentLetter = true;
-      advance();
-      if (next() == '+' || next() == '-') {
-        exponentNegative = next() == '-';
-        advance();
-      }
-      // Beyond a million the value is 0 or Overflow whatever the digits.
-      constexpr int saturated = 1'000'000;
-      while (isDigit(next())) {
-        exponent = std::min(exponent * 10 + (next() - '0'), saturated);
-        advance();
-      }
-    }
-    int trailingZeros = 0;
-    while (count > 0 && digits_[static_cast<std::size_t>(count - 1)] == 0) {
-      --count;
-      ++trailingZeros;
-    }
-    const int power = (exponentNegative ? -exponent : exponent) - fractionDigits + trailingZeros;
-    double value = detail::decimalToDouble({digits_.data(), count, power}, where);
-    if (negative && value != 0.0) value = -value;
-    return {value, point || exponentLetter ? IntegerSize::none : integerSizeOf(value), position_};
-  }
-
- private:
-  char next() const { return position_ < window_.size() ? window_[position_] : '\0'; }
+// The decimal form from the position on. (The position and the window are
+// locals, not members, so that storing digits cannot alias them.)
+Body readDecimal(std::string_view window, std::size_t position, const std::source_location& where) {
+  const char* const text = window.data();
+  const std::size_t end = window.size();
+  const auto next = [&] { return position < end ? text[position] : '\0'; };
   // Takes the character at the position and the blanks after it.
-  void advance() {
-    ++position_;
-    while (position_ < window_.size() && isBlankInsideNumber(window_[position_])) ++position_;
-  }
+  const auto advance = [&] {
+    ++position;
+    while (position < end && isBlankInsideNumber(text[position])) ++position;
+  };
 
-  std::string_view window_;
-  std::size_t position_;
-  std::array<std::uint8_t, bodyLimit> digits_;
-};
+  bool negative = false;
+  if (next() == '+' || next() == '-') {
+    negative = next() == '-';
+    advance();
+  }
+  std::array<std::uint8_t, bodyLimit> digits;
+  bool point = false;
+  int fractionDigits = 0;
+  int count = 0;
+  for (;; advance()) {
+    const char c = next();
+    if (isDigit(c)) {
+      const auto digit = static_cast<std::uint8_t>(c - '0');
+      if (count > 0 || digit != 0) digits[static_cast<std::size_t>(count++)] = digit;
+      if (point) ++fractionDigits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  bool exponentLetter = false;
+  bool exponentNegative = false;
+  int exponent = 0;
+  if (const char c = next(); c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    exponentLetter = true;
+    advance();
+    if (next() == '+' || next() == '-') {
+      exponentNegative = next() == '-';
+      advance();
+    }
+    // Beyond a million the value is 0 or Overflow whatever the digits.
+    constexpr int saturated = 1'000'000;
+    for (; isDigit(next()); advance()) {
+      exponent = std::min(exponent * 10 + (next() - '0'), saturated);
+    }
+  }
+  int trailingZeros = 0;
+  while (count > 0 && digits[static_cast<std::size_t>(count - 1)] == 0) {
+    --count;
+    ++trailingZeros;
+  }
+  const int power = (exponentNegative ? -exponent : exponent) - fractionDigits + trailingZeros;
+  double value = detail::decimalToDouble({digits.data(), count, power}, where);
+  if (negative && value != 0.0) value = -value;
+  return {value, point || exponentLetter ? IntegerSize::none : integerSizeOf(value), position};
+}
 
 int digitValue(char c, std::uint32_t base) {
   int value = -1;
@@ -152,7 +154,7 @@ ScanResult scanNumber(std::string_view text, std::size_t start, std::source_loca
     body = readRadix(window, position, base);
   } else {
     window = text.substr(0, std::min(text.size(), position + bodyLimit));
-    body = DecimalReader(window, position).read(where);
+    body = readDecimal(window, position, where);
   }
 
   position = body.end;

@@ -11,6 +11,7 @@
 // The model knows nothing of file descriptors or terminal codes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace console {
@@ -68,7 +69,9 @@ class Screen {
   void setBorder(std::uint8_t colour) { border_ = colour; }
 
  private:
-  static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+  static std::size_t index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
+  }
 
   std::array<Cell, screenRows * screenColumns> cells_{};
   std::uint64_t scrollCount_ = 0;

@@ -1,0 +1,150 @@
+// The tones and the pause of the real program: the menu's tones as they
+// reach the sound device, and a pause that spans midnight.
+//
+// The program runs with the test sound configuration (tone_capture.conf),
+// which writes every sample into a WAV file of this test; the tones are read
+// back from their zero crossings. The null device behind the capture takes
+// samples as fast as they come, so the capture shows pitch, length and
+// order, not timing.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "wave_capture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double timerInputHz = 1'193'180;
+// Every menu tone: 9 clock ticks, 297 tone periods of 2,048 timer cycles.
+constexpr double menuToneSeconds = 297 * 2'048 / timerInputHz;
+constexpr double pitchTolerance = 0.0005;  // 0.05 %
+
+double pitchOfDivisor(int divisor) { return timerInputHz / divisor; }
+
+class ToneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    capturePath_ = (std::filesystem::temp_directory_path() /
+                    ("brainteasers_tone_" + std::to_string(getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav"))
+                       .string();
+    discardCapture();
+  }
+  void TearDown() override { discardCapture(); }
+  void discardCapture() const { std::filesystem::remove(capturePath_); }
+
+  e2e::Options options(std::vector<std::string> more = {}) const {
+    e2e::Options result;
+    result.environment = {"ALSA_CONFIG_PATH=" BRAINTEASERS_SOURCE_DIR "/tests/e2e/tone_capture.conf",
+                          "BRAINTEASERS_TONE_CAPTURE=" + capturePath_};
+    result.environment.insert(result.environment.end(), more.begin(), more.end());
+    return result;
+  }
+
+  // Polls until the capture holds the given length of sound, give or take
+  // the last sample; nothing when it does not come.
+  std::optional<wave::Capture> captureOf(e2e::Session& session, double seconds) {
+    std::optional<wave::Capture> capture;
+    const bool complete = session.waitUntil([&] {
+      capture = wave::readCapture(capturePath_);
+      return capture && capture->seconds() + 1.0 / capture->rate >= seconds;
+    });
+    return complete ? capture : std::nullopt;
+  }
+
+  static bool waitForMenu(e2e::Session& session) {
+    return session.waitForText(10, 30, "4) HAPPY BIRTH-DATE");
+  }
+
+  // Polls until some row of the text window shows the text.
+  static bool waitForLine(e2e::Session& session, const std::string& text,
+                          std::chrono::milliseconds deadline = 5s) {
+    return session.waitUntil(
+        [&] {
+          for (int row = 1; row <= 24; ++row) {
+            if (session.rowText(row).find(text) != std::string::npos) return true;
+          }
+          return false;
+        },
+        deadline);
+  }
+
+ private:
+  std::string capturePath_;
+};
+
+TEST_F(ToneTest, EachChoiceSoundsItsToneForHalfASecond) {
+  struct Case {
+    const char* key;
+    int divisor;  // 1,193,180 / 200, 400, 600 or 800 Hz
+  };
+  constexpr Case cases[] = {{"1", 5965}, {"2", 2982}, {"3", 1988}, {"4", 1491}};
+  for (const Case& c : cases) {
+    discardCapture();
+    e2e::Session session(options());
+    ASSERT_TRUE(waitForMenu(session)) << "key " << c.key;
+    session.type(c.key);
+    const auto capture = captureOf(session, menuToneSeconds);
+    ASSERT_TRUE(capture) << "key " << c.key << ": no capture of the whole tone";
+    const auto tones = wave::findTones(*capture);
+    ASSERT_EQ(tones.size(), 1u) << "key " << c.key;
+    EXPECT_NEAR(tones[0].pitchHz, pitchOfDivisor(c.divisor), pitchOfDivisor(c.divisor) * pitchTolerance)
+        << "key " << c.key;
+    // The capture holds the tone and nothing else: its length to the sample.
+    EXPECT_NEAR(capture->seconds(), menuToneSeconds, 1.0 / capture->rate) << "key " << c.key;
+  }
+}
+
+TEST_F(ToneTest, TonesOfSuccessiveChoicesComeInOrder) {
+  e2e::Session session(options());
+  ASSERT_TRUE(waitForMenu(session));
+  session.type("1");
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  session.type("7\r");
+  // Four pauses of two seconds.
+  ASSERT_TRUE(waitForLine(session, "you wanna try another?", 15s));
+  session.type("n\r");
+  ASSERT_TRUE(waitForMenu(session));
+  session.type("2");
+  const auto capture = captureOf(session, 2 * menuToneSeconds);
+  ASSERT_TRUE(capture);
+  const auto tones = wave::findTones(*capture);
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_NEAR(tones[0].pitchHz, pitchOfDivisor(5965), pitchOfDivisor(5965) * pitchTolerance);
+  EXPECT_NEAR(tones[1].pitchHz, pitchOfDivisor(2982), pitchOfDivisor(2982) * pitchTolerance);
+  // Where one tone gives way to the next is known to half a period of the
+  // lower tone.
+  const double boundaryTolerance = 0.5 / pitchOfDivisor(5965);
+  EXPECT_NEAR(tones[0].lengthSeconds, menuToneSeconds, boundaryTolerance);
+  EXPECT_NEAR(tones[1].lengthSeconds, menuToneSeconds, boundaryTolerance);
+}
+
+TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {
+  // The wall clock starts a second before midnight, so the first pause of
+  // the trick spans it; monotonic time stays real, which the tone channel
+  // and the waits on condition variables need.
+  e2e::Session session(options({
+      "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+      "FAKETIME=@2026-12-22 23:59:59",
+      "FAKETIME_DONT_FAKE_MONOTONIC=1",
+      // A build with the address sanitizer wants its runtime loaded first.
+      "ASAN_OPTIONS=verify_asan_link_order=0",
+  }));
+  ASSERT_TRUE(waitForMenu(session));
+  session.type("1");
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  session.type("7\r");
+  ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
+  EXPECT_TRUE(waitForLine(session, "let's add 1 to that: 21 + 1 = 22", 6s))
+      << "the pause that spans midnight ends";
+}
+
+}  // namespace

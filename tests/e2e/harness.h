@@ -24,7 +24,8 @@ struct Options {
   int rows = 25;
   int columns = 80;
   // Extra NAME=VALUE entries for the program's environment (TERM defaults
-  // to xterm-256color and COLORTERM to truecolor unless given here).
+  // to xterm-256color and COLORTERM to truecolor unless given here). A bare
+  // NAME removes that variable. The rest is the harness's own environment.
   std::vector<std::string> environment;
   // Standard input or output redirected from or to a file instead of the
   // terminal.
@@ -39,6 +40,14 @@ struct CellView {
   int foreground = -1;
   int background = -1;
   bool blink = false;
+  // How the terminal was told the colour: its palette index (0 to 255) when
+  // given as one, -1 when given as RGB or left at the default; and the RGB
+  // value (0xRRGGBB) the terminal shows, the default colours being VGA
+  // light grey on black.
+  int foregroundIndex = -1;
+  int backgroundIndex = -1;
+  std::uint32_t foregroundRgb = 0;
+  std::uint32_t backgroundRgb = 0;
 };
 
 enum class CursorShape { block, underline, barLeft, unknown };
@@ -58,7 +67,10 @@ struct ExitStatus {
 
 class Session {
  public:
+  // Starts the brainteasers binary.
   explicit Session(Options options = {});
+  // Starts another program (argv[0] a path) the same way.
+  Session(std::vector<std::string> argv, Options options);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -76,6 +88,10 @@ class Session {
                    std::chrono::milliseconds deadline = 5s);
   // Polls until the program has ended, or the deadline passes.
   std::optional<ExitStatus> waitForExit(std::chrono::milliseconds deadline = 5s);
+  // Polls until the program has read every byte typed so far, has gone to
+  // sleep since the last type() and sleeps now: it has dealt with the keys
+  // (a key that changes nothing leaves no other trace to wait for).
+  bool waitForIdle(std::chrono::milliseconds deadline = 5s);
 
   // The screen as libvterm shows it now (after reading what is pending).
   CellView cell(int row, int column);
@@ -84,6 +100,10 @@ class Session {
   int bells();
   // Every byte the program wrote to the terminal.
   const std::string& output() const;
+  // The screen as an SVG picture: each cell's background and character in
+  // its VGA colours, in a monospace font.
+  std::string svg();
+  int processId() const;
 
   // The terminal's modes as the program left them: the termios settings of
   // the pseudo-terminal, and what libvterm tracks of the terminal's state.
@@ -91,6 +111,9 @@ class Session {
   bool alternateScreen();
   bool keypadApplicationMode();
   bool cursorKeysApplicationMode();
+  // Whether the pen for the next character has every attribute off and the
+  // default colours, as after SGR 0.
+  bool penIsDefault();
 
   // The termios settings the pseudo-terminal started with.
   const termios& initialSettings() const;

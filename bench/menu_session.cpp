@@ -1,0 +1,168 @@
+// The real binary at its main menu, in the end-to-end harness's terminal:
+// time from start to the whole menu on the screen, the bytes written to draw
+// it (against a minimal drawing of the same screen), the CPU used while it
+// waits 10 s for a key, and its peak memory.
+//
+//   bench_menu_session [runs]
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "screens.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct MenuShown {
+  bool shown = false;
+  Clock::duration afterStart{};
+  std::size_t bytes = 0;
+};
+
+// Waits for the whole menu, noting when the output that completed it arrived.
+MenuShown waitForMenu(e2e::Session& session, Clock::time_point start) {
+  MenuShown result;
+  std::size_t seen = 0;
+  Clock::time_point lastGrowth = start;
+  result.shown = session.waitUntil([&] {
+    if (session.output().size() == seen) return false;
+    seen = session.output().size();
+    lastGrowth = Clock::now();
+    return e2e::differences(session, e2e::menuTexts()).empty();
+  });
+  result.afterStart = lastGrowth - start;
+  result.bytes = session.output().size();
+  return result;
+}
+
+// The fewest bytes we know that draw the menu in the same colours: hide the
+// cursor, set the colours, clear, and each text after a cursor move.
+std::string minimalMenuDrawing() {
+  std::string bytes = "\x1b[?25l\x1b[38;2;0;0;0;48;2;170;0;0m\x1b[2J";
+  for (const e2e::PlacedText& text : e2e::menuTexts()) {
+    bytes += "\x1b[" + std::to_string(text.row) + ";" + std::to_string(text.column) + "H";
+    bytes += text.text;
+  }
+  return bytes;
+}
+
+// CPU time of every thread of the process, in nanoseconds.
+long long cpuNanoseconds(int pid) {
+  long long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long onCpu = 0;
+    schedstat >> onCpu;
+    total += onCpu;
+  }
+  return total;
+}
+
+// utime + stime of the process, in clock ticks.
+long long cpuTicks(int pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long long utime = 0;
+  long long stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::stoll(field);
+    if (number == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+long peakMemoryKilobytes(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+double milliseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+
+  // The reference drawing must itself draw the menu; printing it shows the
+  // harness's own share of the time to the menu.
+  const std::string minimal = minimalMenuDrawing();
+  double referenceTime = 0;
+  {
+    const Clock::time_point start = Clock::now();
+    e2e::Session reference({"/usr/bin/printf", "%s", minimal}, {});
+    const MenuShown menu = waitForMenu(reference, start);
+    if (!menu.shown) {
+      std::cerr << "the reference drawing does not draw the menu\n";
+      return 1;
+    }
+    referenceTime = milliseconds(menu.afterStart);
+  }
+
+  std::vector<double> startTimes;
+  std::size_t menuBytes = 0;
+  for (int run = 0; run < runs; ++run) {
+    const Clock::time_point start = Clock::now();
+    e2e::Session session;
+    const MenuShown menu = waitForMenu(session, start);
+    if (!menu.shown) {
+      std::cerr << "the menu did not appear:\n" << e2e::describe(e2e::differences(session, e2e::menuTexts())) << "\n";
+      return 1;
+    }
+    startTimes.push_back(milliseconds(menu.afterStart));
+    menuBytes = menu.bytes;
+    session.type("q");
+    session.waitForExit();
+  }
+  std::sort(startTimes.begin(), startTimes.end());
+
+  // One session idle at the menu for 10 s.
+  e2e::Session session;
+  if (!waitForMenu(session, Clock::now()).shown) return 1;
+  const int pid = session.processId();
+  const long long nanosecondsBefore = cpuNanoseconds(pid);
+  const long long ticksBefore = cpuTicks(pid);
+  const Clock::time_point idleStart = Clock::now();
+  session.waitUntil([] { return false; }, 10s);
+  const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+  const long long idleNanoseconds = cpuNanoseconds(pid) - nanosecondsBefore;
+  const long long idleTicks = cpuTicks(pid) - ticksBefore;
+  const long peakKilobytes = peakMemoryKilobytes(pid);
+  const std::size_t idleOutput = session.output().size() - menuBytes;
+  session.type("q");
+  session.waitForExit();
+
+  const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::printf("start to menu on the screen (%d runs): min %.2f ms, median %.2f ms, max %.2f ms (goal < 20 ms)\n",
+              runs, startTimes.front(), startTimes[startTimes.size() / 2], startTimes.back());
+  std::printf("  (the harness's own share: %.2f ms for printf to draw the same screen)\n", referenceTime);
+  std::printf("bytes written to draw the menu: %zu; minimal drawing %zu (+%.1f %%; goal within 5 %%)\n", menuBytes,
+              minimal.size(), 100.0 * (static_cast<double>(menuBytes) / static_cast<double>(minimal.size()) - 1.0));
+  std::printf("CPU while idle at the menu for %.1f s: %.4f %% of one core by schedstat, %.2f %% by utime+stime "
+              "(goal < 0.5 %%); %zu bytes written meanwhile\n",
+              idleSeconds, 100.0 * static_cast<double>(idleNanoseconds) / 1e9 / idleSeconds,
+              100.0 * static_cast<double>(idleTicks) / ticksPerSecond / idleSeconds, idleOutput);
+  std::printf("peak memory (VmHWM): %ld kB (goal < 8192 kB)\n", peakKilobytes);
+  return 0;
+}

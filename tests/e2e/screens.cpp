@@ -1,0 +1,75 @@
+#include "screens.h"
+
+#include <array>
+#include <cstdio>
+
+namespace e2e {
+namespace {
+
+constexpr int black = 0;
+constexpr int red = 4;
+
+constexpr std::array<PlacedText, 8> menu{{
+    {3, 18, "HEY, WHIZ-KID, HOW ABOUT SOME BRAIN-TEASERS?"},
+    {5, 22, "(press key corresponding to choice)"},
+    {7, 30, "1) POSITIVELY THREE"},
+    {8, 30, "2) THREEE IN A ROW"},
+    {9, 30, "3) AGES & AGES"},
+    {10, 30, "4) HAPPY BIRTH-DATE"},
+    {12, 22, "*  *  *  *  *  *  *  *  *  *  *  *  *"},
+    {14, 17, "(When you've had enough, press Q to quit.)"},
+}};
+
+constexpr std::string_view quitCall = "Call " BRAINTEASERS_CATALOG_PHONE_NUMBER " for a free catalog.";
+constexpr std::array<PlacedText, 2> quit{{
+    {1, 1, "Distributed by Brackenford."},
+    {2, 1, quitCall},
+}};
+
+}  // namespace
+
+std::span<const PlacedText> menuTexts() { return menu; }
+std::span<const PlacedText> quitTexts() { return quit; }
+
+std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts) {
+  std::array<std::array<char, 80>, 25> expected{};
+  for (auto& row : expected) row.fill('\0');
+  for (const PlacedText& placed : texts) {
+    for (std::size_t i = 0; i < placed.text.size(); ++i) {
+      expected[static_cast<std::size_t>(placed.row - 1)][static_cast<std::size_t>(placed.column - 1) + i] =
+          placed.text[i];
+    }
+  }
+  std::vector<std::string> found;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const char text = expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+      const CellView cell = session.cell(row, column);
+      const char32_t character = text == '\0' ? U' ' : static_cast<char32_t>(text);
+      // A blank's foreground does not show.
+      const bool foregroundRight = text == '\0' || cell.foreground == black;
+      if (cell.character != character || cell.background != red || !foregroundRight || cell.blink) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(cell.character));
+        found.push_back("row " + std::to_string(row) + " column " + std::to_string(column) + ": " + shown +
+                        " colours " +
+                        std::to_string(cell.foreground) + " on " + std::to_string(cell.background) +
+                        (cell.blink ? " blinking" : "") + ", expected '" + std::string(1, text == '\0' ? ' ' : text) +
+                        "' black on red");
+      }
+    }
+  }
+  return found;
+}
+
+std::string describe(const std::vector<std::string>& differences) {
+  std::string text = std::to_string(differences.size()) + " cells differ:";
+  for (std::size_t i = 0; i < differences.size() && i < 10; ++i) text += "\n  " + differences[i];
+  return text;
+}
+
+bool waitForScreen(Session& session, std::span<const PlacedText> texts, std::chrono::milliseconds deadline) {
+  return session.waitUntil([&] { return differences(session, texts).empty(); }, deadline);
+}
+
+}  // namespace e2e

@@ -1,0 +1,35 @@
+#pragma once
+// The screens the end-to-end tests expect: the main menu and the quit
+// screen, each a list of texts at their rows and columns, black on red on a
+// red 80 x 25 screen.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+struct PlacedText {
+  int row;
+  int column;
+  std::string_view text;  // ASCII
+};
+
+std::span<const PlacedText> menuTexts();
+std::span<const PlacedText> quitTexts();
+
+// Every cell of the 80 x 25 screen that differs from the texts black on red
+// with every other cell a red blank, described for a failure message; empty
+// when the screen shows exactly that.
+std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts);
+// The first few differences, one per line.
+std::string describe(const std::vector<std::string>& differences);
+
+// Polls until the screen shows exactly the texts.
+bool waitForScreen(Session& session, std::span<const PlacedText> texts,
+                   std::chrono::milliseconds deadline = 5s);
+
+}  // namespace e2e

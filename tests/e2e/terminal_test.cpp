@@ -1,0 +1,152 @@
+// The real binary's use of the terminal: every mode given back on the way
+// out, the screen's size and the border around it, and the colours for what
+// the terminal says it can show.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+#include <functional>
+
+#include "harness.h"
+#include "screens.h"
+
+namespace e2e {
+namespace {
+
+constexpr int red = 4;
+
+std::string termiosDifferences(const termios& now, const termios& before) {
+  std::string found;
+  const auto compare = [&](const char* name, unsigned long a, unsigned long b) {
+    if (a != b) found += std::string(" ") + name + " " + std::to_string(a) + " (was " + std::to_string(b) + ")";
+  };
+  compare("c_iflag", now.c_iflag, before.c_iflag);
+  compare("c_oflag", now.c_oflag, before.c_oflag);
+  compare("c_cflag", now.c_cflag, before.c_cflag);
+  compare("c_lflag", now.c_lflag, before.c_lflag);
+  compare("ispeed", cfgetispeed(&now), cfgetispeed(&before));
+  compare("ospeed", cfgetospeed(&now), cfgetospeed(&before));
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    compare(("c_cc[" + std::to_string(i) + "]").c_str(), now.c_cc[i], before.c_cc[i]);
+  }
+  return found;
+}
+
+TEST(Terminal, IsGivenBackOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    std::function<void(Session&)> end;
+    ExitStatus expected;
+  };
+  const Case cases[] = {
+      {"quit", [](Session& s) { s.type("q"); }, {true, 0, 0}},
+      {"SIGTERM", [](Session& s) { s.sendSignal(SIGTERM); }, {false, 0, SIGTERM}},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
+    EXPECT_FALSE(session.keypadApplicationMode()) << c.name << ": keypad mode changed at the menu";
+    c.end(session);
+    const std::optional<ExitStatus> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
+    EXPECT_EQ(status->exited, c.expected.exited) << c.name;
+    EXPECT_EQ(status->code, c.expected.code) << c.name;
+    EXPECT_EQ(status->signal, c.expected.signal) << c.name;
+    EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "") << c.name;
+    EXPECT_TRUE(session.cursor().visible) << c.name;
+    EXPECT_EQ(session.cursor().shape, CursorShape::block) << c.name;
+    EXPECT_FALSE(session.alternateScreen()) << c.name;
+    EXPECT_FALSE(session.keypadApplicationMode()) << c.name;
+    EXPECT_FALSE(session.cursorKeysApplicationMode()) << c.name;
+    EXPECT_TRUE(session.penIsDefault()) << c.name;
+  }
+}
+
+std::string screenText(Session& session, int rows) {
+  std::string text;
+  for (int row = 1; row <= rows; ++row) text += session.rowText(row) + "\n";
+  return text;
+}
+
+TEST(Terminal, AsksForTheFullSizeAndRedrawsWhenResized) {
+  Session session;
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+  session.resize(20, 60);
+  const bool notice = session.waitUntil([&] {
+    const std::string text = screenText(session, 20);
+    return text.find("80") != std::string::npos && text.find("25") != std::string::npos &&
+           text.find("BRAIN-TEASERS") == std::string::npos;
+  });
+  EXPECT_TRUE(notice) << "no notice asking for 80 x 25 on a 60 x 20 terminal:\n" << screenText(session, 20);
+  session.resize(25, 80);
+  EXPECT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+  // The menu kept its state: it still takes its keys.
+  session.type("q");
+  ASSERT_TRUE(session.waitForExit().has_value());
+  EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
+}
+
+TEST(Terminal, ShowsTheBorderColourBeyondTheScreen) {
+  Options options;
+  options.rows = 30;
+  options.columns = 100;
+  Session session(options);
+  std::string wrong;
+  const bool border = session.waitUntil([&] {
+    wrong.clear();
+    for (int row = 1; row <= 30; ++row) {
+      for (int column = 1; column <= 100; ++column) {
+        if (row <= 25 && column <= 80) continue;
+        const CellView cell = session.cell(row, column);
+        if (cell.background != red || cell.character != U' ') {
+          wrong = "row " + std::to_string(row) + " column " + std::to_string(column) + " shows colour " +
+                  std::to_string(cell.background);
+          return false;
+        }
+      }
+    }
+    return true;
+  });
+  EXPECT_TRUE(border) << wrong;
+  EXPECT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+}
+
+TEST(Terminal, ColoursFollowWhatTheTerminalCanShow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    int highestIndex;  // -1: given as RGB
+    std::uint32_t blackRgb, redRgb;
+  };
+  // The nearest of the 256 colours to VGA red #AA0000 is 124 (#AF0000);
+  // black is in the table as it is.
+  const Case cases[] = {
+      {"truecolor", {"TERM=xterm-256color", "COLORTERM=truecolor"}, -1, 0x000000, 0xAA0000},
+      {"24bit", {"TERM=xterm-256color", "COLORTERM=24bit"}, -1, 0x000000, 0xAA0000},
+      {"256 colours", {"TERM=xterm-256color", "COLORTERM"}, 255, 0x000000, 0xAF0000},
+      {"16 colours", {"TERM=xterm", "COLORTERM"}, 15, 0x000000, 0xAA0000},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.environment = c.environment;
+    Session session(options);
+    ASSERT_TRUE(session.waitForText(14, 17, "(When you've had enough, press Q to quit.)")) << c.name;
+    const auto expectColour = [&](const char* what, int index, std::uint32_t rgb, std::uint32_t expected) {
+      if (c.highestIndex < 0) {
+        EXPECT_EQ(index, -1) << c.name << ": " << what << " not given as RGB";
+      } else {
+        EXPECT_TRUE(index >= 0 && index <= c.highestIndex) << c.name << ": " << what << " given as index " << index;
+      }
+      EXPECT_EQ(rgb, expected) << c.name << ": " << what << " shows as " << std::hex << rgb;
+    };
+    const CellView text = session.cell(3, 18);
+    const CellView blank = session.cell(1, 1);
+    expectColour("text foreground", text.foregroundIndex, text.foregroundRgb, c.blackRgb);
+    expectColour("text background", text.backgroundIndex, text.backgroundRgb, c.redRgb);
+    expectColour("blank background", blank.backgroundIndex, blank.backgroundRgb, c.redRgb);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -466,17 +466,18 @@ bool Session::waitUntil(const std::function<bool()>& predicate, std::chrono::mil
 }
 
 bool Session::waitForText(int row, int column, std::string_view text, std::chrono::milliseconds deadline) {
+  // Cell by cell, so blanks at the end of the text count too.
+  std::string expected(text);
   return waitUntil(
       [&] {
-        const std::string shown = rowText(row);
-        // rowText counts bytes of UTF-8; find the byte offset of the column.
-        std::size_t offset = 0;
-        for (int c = 1; c < column && offset < shown.size(); ++c) {
-          do ++offset;
-          while (offset < shown.size() && (static_cast<unsigned char>(shown[offset]) & 0xC0) == 0x80);
+        int rows = 0;
+        int columns = 0;
+        vterm_get_size(state_->terminal, &rows, &columns);
+        std::string shown;
+        for (int c = column; c <= columns && shown.size() < expected.size(); ++c) {
+          appendUtf8(shown, cell(row, c).character);
         }
-        if (offset >= shown.size()) return text.empty();
-        return shown.compare(offset, text.size(), text) == 0;
+        return shown == expected;
       },
       deadline);
 }

@@ -95,6 +95,9 @@ TEST(Harness, ReadsTextAndCursorBack) {
   EXPECT_TRUE(session->waitForText(2, 5, "é→x", 0ms));
   EXPECT_TRUE(session->waitForText(2, 6, "→x", 0ms));
   EXPECT_FALSE(session->waitForText(2, 6, "x", 0ms));
+  EXPECT_TRUE(session->waitForText(2, 7, "x  ", 0ms));
+  EXPECT_TRUE(session->waitForText(2, 78, "   ", 0ms));
+  EXPECT_FALSE(session->waitForText(2, 78, "    ", 0ms));
   EXPECT_EQ(session->cursor().row, 3);
   EXPECT_EQ(session->cursor().column, 7);
   EXPECT_NE(session->output().find("\033[3;7H"), std::string::npos);

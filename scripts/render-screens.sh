@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/install-dependencies.sh
+
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 if [[ ! -e $faketime ]]; then
   echo "render-screens: needs libfaketime ($faketime)" >&2
@@ -12,7 +14,7 @@ if [[ ! -e $faketime ]]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target render_screens -j 4
+cmake --build build --target render_screens brainteasers -j 4
 # Without FAKETIME_DONT_FAKE_MONOTONIC the program's timed waits on the
 # monotonic clock can wait forever.
 build/tests/e2e/render_screens docs \

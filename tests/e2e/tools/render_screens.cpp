@@ -16,6 +16,7 @@
 
 namespace {
 
+// Row texts lose their trailing blanks, so search without them.
 bool rowShows(e2e::Session& session, std::string_view text) {
   for (int row = 1; row <= 25; ++row) {
     if (session.rowText(row).find(text) != std::string::npos) return true;
@@ -50,13 +51,13 @@ int main(int argc, char** argv) {
   if (!write(session, directory + "/menu.svg")) return 1;
 
   session.type("1");
-  if (!session.waitUntil([&] { return rowShows(session, "Pick a number from 1 to 9 = "); })) {
+  if (!session.waitUntil([&] { return rowShows(session, "Pick a number from 1 to 9 ="); })) {
     std::cerr << "render_screens: the first brain-teaser did not start\n";
     return 1;
   }
   session.type("7\r");
   // Four pauses of two seconds each, unless the clock runs faster.
-  if (!session.waitUntil([&] { return rowShows(session, "you wanna try another? "); }, 60s) ||
+  if (!session.waitUntil([&] { return rowShows(session, "you wanna try another?"); }, 60s) ||
       !session.waitForIdle()) {
     std::cerr << "render_screens: the closing question did not appear\n";
     return 1;

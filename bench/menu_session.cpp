@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,32 @@ double milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+struct StartTimes {
+  std::vector<double> milliseconds;  // sorted
+  std::size_t menuBytes = 0;
+  double median() const { return milliseconds[milliseconds.size() / 2]; }
+};
+
+// Starts the program the given number of times and times each to its menu.
+std::optional<StartTimes> timeToMenu(const std::vector<std::string>& argv, int runs) {
+  StartTimes times;
+  for (int run = 0; run < runs; ++run) {
+    const Clock::time_point start = Clock::now();
+    e2e::Session session = argv.empty() ? e2e::Session() : e2e::Session(argv, {});
+    const MenuShown menu = waitForMenu(session, start);
+    if (!menu.shown) {
+      std::cerr << "the menu did not appear:\n" << e2e::describe(e2e::differences(session, e2e::menuTexts())) << "\n";
+      return std::nullopt;
+    }
+    times.milliseconds.push_back(milliseconds(menu.afterStart));
+    times.menuBytes = menu.bytes;
+    if (argv.empty()) session.type("q");
+    session.waitForExit();
+  }
+  std::sort(times.milliseconds.begin(), times.milliseconds.end());
+  return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,34 +135,10 @@ int main(int argc, char** argv) {
   // The reference drawing must itself draw the menu; printing it shows the
   // harness's own share of the time to the menu.
   const std::string minimal = minimalMenuDrawing();
-  double referenceTime = 0;
-  {
-    const Clock::time_point start = Clock::now();
-    e2e::Session reference({"/usr/bin/printf", "%s", minimal}, {});
-    const MenuShown menu = waitForMenu(reference, start);
-    if (!menu.shown) {
-      std::cerr << "the reference drawing does not draw the menu\n";
-      return 1;
-    }
-    referenceTime = milliseconds(menu.afterStart);
-  }
-
-  std::vector<double> startTimes;
-  std::size_t menuBytes = 0;
-  for (int run = 0; run < runs; ++run) {
-    const Clock::time_point start = Clock::now();
-    e2e::Session session;
-    const MenuShown menu = waitForMenu(session, start);
-    if (!menu.shown) {
-      std::cerr << "the menu did not appear:\n" << e2e::describe(e2e::differences(session, e2e::menuTexts())) << "\n";
-      return 1;
-    }
-    startTimes.push_back(milliseconds(menu.afterStart));
-    menuBytes = menu.bytes;
-    session.type("q");
-    session.waitForExit();
-  }
-  std::sort(startTimes.begin(), startTimes.end());
+  const std::optional<StartTimes> reference = timeToMenu({"/usr/bin/printf", "%s", minimal}, runs);
+  const std::optional<StartTimes> program = timeToMenu({}, runs);
+  if (!reference || !program) return 1;
+  const std::size_t menuBytes = program->menuBytes;
 
   // One session idle at the menu for 10 s.
   e2e::Session session;
@@ -155,8 +158,8 @@ int main(int argc, char** argv) {
 
   const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
   std::printf("start to menu on the screen (%d runs): min %.2f ms, median %.2f ms, max %.2f ms (goal < 20 ms)\n",
-              runs, startTimes.front(), startTimes[startTimes.size() / 2], startTimes.back());
-  std::printf("  (the harness's own share: %.2f ms for printf to draw the same screen)\n", referenceTime);
+              runs, program->milliseconds.front(), program->median(), program->milliseconds.back());
+  std::printf("  the harness's own share: median %.2f ms for printf to draw the same screen\n", reference->median());
   std::printf("bytes written to draw the menu: %zu; minimal drawing %zu (+%.1f %%; goal within 5 %%)\n", menuBytes,
               minimal.size(), 100.0 * (static_cast<double>(menuBytes) / static_cast<double>(minimal.size()) - 1.0));
   std::printf("CPU while idle at the menu for %.1f s: %.4f %% of one core by schedstat, %.2f %% by utime+stime "

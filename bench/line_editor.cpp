@@ -1,11 +1,11 @@
 // A paste into a prompt: the time the line editor takes to take it, how
-// many display updates it costs per batch of 16 typed-ahead characters,
-// and how many cells those updates change per character shown.
+// many terminal updates it costs per batch of 16 typed-ahead characters,
+// and how many bytes the terminal writer sends per character shown.
 //
 // The paste is typed ahead as a whole, as a terminal delivers it; Enter
-// follows once it is shown.
-// Of 10,000 characters at most 255 go into the line; every batch after that
-// is refused with the bell.
+// follows once it is shown. Of 10,000 characters at most 255 go into the
+// line; every batch after that is refused with the bell, which reaches the
+// terminal as one byte (BEL).
 
 #include <benchmark/benchmark.h>
 
@@ -17,31 +17,34 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/tone_channel.h"
+#include "platform/terminal_writer.h"
 
 namespace {
 
 using console::KeyEvent;
 
-// Counts the updates and the cells each one changes against the last.
-class CountingDisplay final : public console::Display {
+// The real writer's frames, counted instead of sent: an update is a frame
+// with something in it, or a bell.
+class WriterDisplay final : public console::Display {
  public:
   void present(const console::Screen& screen) override {
-    ++presents;
-    for (int row = 1; row <= console::screenRows; ++row) {
-      for (int column = 1; column <= console::screenColumns; ++column) {
-        if (!(screen.cell(row, column) == shown_.cell(row, column))) ++cellsChanged;
-      }
-    }
-    shown_ = screen;
+    const std::size_t bytes = writer_.frame(screen).size();
+    if (bytes > 0) ++updates;
+    bytesWritten += static_cast<long>(bytes);
   }
-  void ringBell() override { ++bells; }
+  // The bell is a write of its own on the terminal.
+  void ringBell() override {
+    ++bells;
+    ++updates;
+    ++bytesWritten;
+  }
 
-  long presents = 0;
+  long updates = 0;
   long bells = 0;
-  long cellsChanged = 0;
+  long bytesWritten = 0;
 
  private:
-  console::Screen shown_;
+  platform::TerminalWriter writer_{"xterm-256color", "truecolor"};
 };
 
 // The paste typed ahead; Enter pressed once the editor waits, that is once
@@ -82,15 +85,15 @@ void pasteIntoAPrompt(benchmark::State& state) {
   std::string paste;
   for (std::size_t i = 0; i < pasteLength; ++i) paste.push_back(static_cast<char>('a' + i % 26));
 
-  CountingDisplay display;
+  WriterDisplay display;
   StillClock clock;
   SilentSpeaker speaker;
   console::ToneChannel tones(clock, speaker);
   TypedAhead keys;
   NoInput standardInput;
   std::size_t shownCharacters = 0;
-  long presents = 0;
-  long cellsChanged = 0;
+  long updates = 0;
+  long bytesWritten = 0;
   for (auto _ : state) {
     state.PauseTiming();
     console::Console console(display, tones);
@@ -101,24 +104,28 @@ void pasteIntoAPrompt(benchmark::State& state) {
     console.printText("Pick a number from 1 to 9 = ");
     console.present();
     for (char c : paste) keys.keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(c)));
-    const long presentsBefore = display.presents;
-    const long cellsBefore = display.cellsChanged;
+    const long updatesBefore = display.updates;
+    const long bytesBefore = display.bytesWritten;
     state.ResumeTiming();
 
     console::LineEditor editor(console, keyboard);
     const std::string line = editor.editLine();
     benchmark::DoNotOptimize(line.data());
     shownCharacters += line.size();
-    presents += display.presents - presentsBefore;
-    cellsChanged += display.cellsChanged - cellsBefore;
+    updates += display.updates - updatesBefore;
+    bytesWritten += display.bytesWritten - bytesBefore;
   }
   const auto iterations = static_cast<double>(state.iterations());
   const double batches = static_cast<double>((pasteLength + 15) / 16);
-  state.counters["presentsPerBatch"] = static_cast<double>(presents) / iterations / batches;
+  state.counters["terminalUpdatesPerBatch"] = static_cast<double>(updates) / iterations / batches;
   state.counters["bellsPerPaste"] = static_cast<double>(display.bells) / iterations;
   state.counters["shownCharacters"] = static_cast<double>(shownCharacters) / iterations;
-  state.counters["cellsChangedPerCharacterShown"] =
-      static_cast<double>(cellsChanged) / static_cast<double>(shownCharacters);
+  state.counters["bytesPerPaste"] = static_cast<double>(bytesWritten) / iterations;
+  state.counters["bytesPerCharacterShown"] =
+      static_cast<double>(bytesWritten) / static_cast<double>(shownCharacters);
+  // The refused batches' bells apart: what showing the line itself costs.
+  state.counters["bytesPerCharacterShownBesideBells"] =
+      static_cast<double>(bytesWritten - display.bells) / static_cast<double>(shownCharacters);
 }
 
 BENCHMARK(pasteIntoAPrompt)->Arg(255)->Arg(10'000)->Unit(benchmark::kMicrosecond);

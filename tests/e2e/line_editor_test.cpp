@@ -4,38 +4,56 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "harness.h"
+#include "temporary_file.h"
 
 namespace {
 
 using e2e::CursorShape;
 using e2e::Session;
+using namespace std::chrono_literals;
 
 constexpr std::string_view prompt = "Pick a number from 1 to 9 = ";
 constexpr int promptRow = 17;
 constexpr int lineColumn = 29;  // the column after the prompt
-
-// Starts the program and chooses the first trick, which asks for a number
-// at row 17.
-void reachThePrompt(Session& session) {
-  ASSERT_TRUE(session.waitForText(3, 18, "HEY, WHIZ-KID")) << "the menu";
-  session.type("1");
-  ASSERT_TRUE(session.waitForText(promptRow, 1, prompt)) << "the first prompt";
-}
 
 bool cursorIs(Session& session, int row, int column, CursorShape shape) {
   const e2e::CursorView cursor = session.cursor();
   return cursor.visible && cursor.row == row && cursor.column == column && cursor.shape == shape;
 }
 
+// The row of the prompt as shown: the terminal's rows lose their trailing
+// blanks.
+std::string promptRowWith(std::string_view line) {
+  return line.empty() ? std::string(prompt.substr(0, prompt.size() - 1))
+                      : std::string(prompt) + std::string(line);
+}
+
+// Waits until the prompt stands on the row with the cursor after it.
+bool waitForThePrompt(Session& session, int row) {
+  return session.waitUntil([&] {
+    return session.rowText(row) == promptRowWith("") &&
+           cursorIs(session, row, lineColumn, CursorShape::underline);
+  });
+}
+
+// Starts the program and chooses the first trick, which asks for a number
+// at row 17.
+::testing::AssertionResult reachThePrompt(Session& session) {
+  if (!session.waitForText(3, 18, "HEY, WHIZ-KID")) return ::testing::AssertionFailure() << "no menu";
+  session.type("1");
+  if (!waitForThePrompt(session, promptRow)) {
+    return ::testing::AssertionFailure() << "no prompt: row " << promptRow << " reads \""
+                                         << session.rowText(promptRow) << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor) {
   Session session;
-  reachThePrompt(session);
+  ASSERT_TRUE(reachThePrompt(session));
   struct Step {
     const char* what;
     std::string_view keys;
@@ -57,8 +75,7 @@ TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor)
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     session.type(step.keys);
-    const std::string row = std::string(prompt.substr(0, prompt.size() - 1)) +
-                            (step.line.empty() ? "" : " " + std::string(step.line));
+    const std::string row = promptRowWith(step.line);
     EXPECT_TRUE(session.waitUntil([&] {
       return session.rowText(promptRow) == row &&
              cursorIs(session, promptRow, step.cursorColumn, step.shape);
@@ -71,16 +88,14 @@ TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor)
   // and the prompt again with the cursor after it.
   session.type("12abc\r");
   EXPECT_TRUE(session.waitForText(promptRow + 2, 1, "Redo from start"));
-  EXPECT_TRUE(session.waitForText(promptRow + 3, 1, prompt));
-  EXPECT_TRUE(session.waitUntil(
-      [&] { return cursorIs(session, promptRow + 3, lineColumn, CursorShape::underline); }));
+  EXPECT_TRUE(waitForThePrompt(session, promptRow + 3));
   EXPECT_EQ(session.rowText(promptRow), std::string(prompt) + "12abc");
   EXPECT_EQ(session.rowText(promptRow + 1), "");
 }
 
 TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsAtMost255) {
   Session session;
-  reachThePrompt(session);
+  ASSERT_TRUE(reachThePrompt(session));
   std::string paste;
   for (int i = 0; i < 300; ++i) paste.push_back(static_cast<char>('a' + i % 26));
   // Home after it: once the cursor is back at the start, the whole paste
@@ -110,12 +125,13 @@ TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsAtMost255) {
 
 TEST(LineEditorEndToEnd, CtrlCBreaksTheRunAfterTheTypedLine) {
   Session session;
-  reachThePrompt(session);
+  ASSERT_TRUE(reachThePrompt(session));
   session.type("42");
   ASSERT_TRUE(session.waitForText(promptRow, lineColumn, "42"));
   session.type("\x1b[H\x03");  // the cursor at the start: the break goes to the end first
   EXPECT_TRUE(session.waitForText(promptRow, lineColumn, "42*Break*"));
   EXPECT_TRUE(session.waitForText(promptRow + 1, 1, "Hit any key to return to system"));
+  EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
   session.type("x");
   const std::optional<e2e::ExitStatus> status = session.waitForExit();
   ASSERT_TRUE(status.has_value()) << "the run ends after the pause";
@@ -124,17 +140,11 @@ TEST(LineEditorEndToEnd, CtrlCBreaksTheRunAfterTheTypedLine) {
 }
 
 TEST(LineEditorEndToEnd, RedirectedInputEndingInsideAPromptReportsInputPastEndOfFile) {
-  const std::filesystem::path input = std::filesystem::temp_directory_path() /
-                                      ("brainteasers-input-" + std::to_string(getpid()));
-  {
-    std::ofstream file(input, std::ios::binary);
-    file << "112";  // the menu choice, then an answer without its Enter
-  }
+  const e2e::TemporaryFile input("112");  // the menu choice, then an answer without its Enter
   e2e::Options options;
-  options.standardInputFile = input.string();
+  options.standardInputFile = input.path();
   Session session(options);
   const std::optional<e2e::ExitStatus> status = session.waitForExit();
-  std::filesystem::remove(input);
   ASSERT_TRUE(status.has_value()) << "no pause: the input is not the keyboard";
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 1);

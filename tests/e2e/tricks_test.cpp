@@ -8,17 +8,17 @@
 // monotonic clock alone (a faked monotonic clock can stall its timed waits).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "screens.h"
+#include "temporary_file.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-std::string describe(const Rows& rows) {
+std::string framed(const Rows& rows) {
   std::string text;
   for (const std::string& row : rows) text += "\n  |" + row + "|";
   return text;
@@ -73,13 +73,14 @@ const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT S
 // question.
 ::testing::AssertionResult choose(e2e::Session& session, const std::string& key,
                                   const std::string& firstQuestion) {
-  if (!session.waitForText(3, 18, "HEY, WHIZ-KID, HOW ABOUT SOME BRAIN-TEASERS?")) {
-    return ::testing::AssertionFailure() << "no menu" << describe(rowsOf(session, 1, 24));
+  if (!e2e::waitForScreen(session, e2e::menuTexts())) {
+    return ::testing::AssertionFailure()
+           << "no menu: " << e2e::describe(e2e::differences(session, e2e::menuTexts()));
   }
   session.type(key);
   if (!waitForQuestion(session, firstQuestion)) {
     return ::testing::AssertionFailure() << "no '" << firstQuestion << "'"
-                                         << describe(rowsOf(session, 1, 24));
+                                         << framed(rowsOf(session, 1, 24));
   }
   return ::testing::AssertionSuccess();
 }
@@ -87,14 +88,9 @@ const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT S
 // After the trick's last answer: the menu is drawn anew on a cleared screen,
 // and "q" ends the run normally.
 ::testing::AssertionResult backToTheMenuAndQuit(e2e::Session& session) {
-  const bool fresh = session.waitUntil(
-      [&] {
-        return session.rowText(3) == menuTitle && session.rowText(17).empty() &&
-               session.rowText(24).empty();
-      },
-      trickDeadline);
-  if (!fresh) {
-    return ::testing::AssertionFailure() << "no fresh menu" << describe(rowsOf(session, 1, 24));
+  if (!e2e::waitForScreen(session, e2e::menuTexts())) {
+    return ::testing::AssertionFailure()
+           << "no fresh menu: " << e2e::describe(e2e::differences(session, e2e::menuTexts()));
   }
   session.type("q");
   const std::optional<e2e::ExitStatus> status = session.waitForExit();
@@ -184,16 +180,16 @@ TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
     ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
     for (const Answer& answer : trick.answers) {
       ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question
-                                                             << describe(rowsOf(session, 1, 24));
+                                                             << framed(rowsOf(session, 1, 24));
       session.type(answer.keys);
     }
-    ASSERT_TRUE(waitForQuestion(session, trick.rows.back())) << describe(rowsOf(session, 1, 24));
+    ASSERT_TRUE(waitForQuestion(session, trick.rows.back())) << framed(rowsOf(session, 1, 24));
 
     // The trick started at row 17 and scrolled the menu up as it went.
     const int count = static_cast<int>(trick.rows.size());
     const int firstRow = std::min(17, 25 - count);
     EXPECT_EQ(rowsOf(session, firstRow, firstRow + count - 1), trick.rows)
-        << describe(rowsOf(session, 1, 24));
+        << framed(rowsOf(session, 1, 24));
     EXPECT_EQ(session.cursor().row, firstRow + count - 1);
     EXPECT_EQ(session.cursor().column, static_cast<int>(trick.rows.back().size()) + 2);
     const int scrolled = 17 - firstRow;
@@ -227,7 +223,7 @@ TEST(TricksEndToEnd, YRunsAnotherTryBelowTheFirst) {
                   "You see, the answer will always end with a 3!",
                   "Strike off the 3, and what's left is the ORIGINAL number! 1", "",
                   "you wanna try another?"}))
-      << describe(rowsOf(session, 1, 24));
+      << framed(rowsOf(session, 1, 24));
   session.type("n\r");
   EXPECT_TRUE(backToTheMenuAndQuit(session));
 }
@@ -246,12 +242,12 @@ TEST(TricksEndToEnd, AHugeAgeEndsTheRunWithTheOverflowReportAndThePause) {
         return pauseRow != 0;
       },
       trickDeadline))
-      << describe(rowsOf(session, 1, 24));
+      << framed(rowsOf(session, 1, 24));
   const Rows rows = rowsOf(session, pauseRow - 4, pauseRow);
-  EXPECT_EQ(rows[0], "let's add 5 to that: 2E+37 + 5 = 2E+37") << describe(rows);
+  EXPECT_EQ(rows[0], "let's add 5 to that: 2E+37 + 5 = 2E+37") << framed(rows);
   EXPECT_EQ(rows[1], "");
   std::smatch report;
-  ASSERT_TRUE(std::regex_match(rows[2], report, overflowReport)) << describe(rows);
+  ASSERT_TRUE(std::regex_match(rows[2], report, overflowReport)) << framed(rows);
   EXPECT_EQ(report[1], lineAddressOf("ages_and_ages.cpp", overflowingStep));
   EXPECT_EQ(rows[3], "");
 
@@ -264,22 +260,19 @@ TEST(TricksEndToEnd, AHugeAgeEndsTheRunWithTheOverflowReportAndThePause) {
 }
 
 TEST(TricksEndToEnd, WithStandardOutputInAFileTheOverflowReportGoesThereWithoutPause) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("brainteasers-tricks-" + std::to_string(::getpid()) + ".out");
+  const e2e::TemporaryFile output("");
   e2e::Options options = fasterClock();
-  options.standardOutputFile = file.string();
+  options.standardOutputFile = output.path();
   {
     e2e::Session session(options);
     ASSERT_TRUE(choose(session, "3", "what is your AGE in years? = "));
     session.type("1E37\r");
     const std::optional<e2e::ExitStatus> status = session.waitForExit(trickDeadline);
-    ASSERT_TRUE(status.has_value()) << "no key is awaited" << describe(rowsOf(session, 1, 24));
+    ASSERT_TRUE(status.has_value()) << "no key is awaited" << framed(rowsOf(session, 1, 24));
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 1);
   }
-  std::ifstream written(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(written), {}};
-  std::filesystem::remove(file);
+  const std::string bytes = output.contents();
   std::smatch report;
   ASSERT_TRUE(std::regex_match(
       bytes, report, std::regex("\r\nOverflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})\r\n")))

@@ -68,7 +68,10 @@ void append(std::string& bytes, const Step& step) {
     case Piece::position:
       bytes += "\x1b[";
       if (step.count != 1 || step.column != 1) bytes += std::to_string(step.count);
-      if (step.column != 1) bytes += ";" + std::to_string(step.column);
+      if (step.column != 1) {
+        bytes += ';';
+        bytes += std::to_string(step.column);
+      }
       bytes += 'H';
       return;
     case Piece::column:

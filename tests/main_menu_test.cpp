@@ -10,6 +10,7 @@
 #include "app/main_menu.h"
 #include "console/run_error.h"
 #include "fakes.h"
+#include "menu_layout.h"
 
 namespace {
 
@@ -52,25 +53,13 @@ class MainMenuTest : public ::testing::Test {
 TEST_F(MainMenuTest, DrawsEveryTextAtItsRowAndColumnBlackOnRed) {
   runMenu();
   ASSERT_TRUE(waitedForMoreKeys);
-  struct Line {
-    int row;
-    int column;
-    std::string text;
-  };
-  const Line lines[] = {
-      {3, 18, "HEY, WHIZ-KID, HOW ABOUT SOME BRAIN-TEASERS?"},
-      {5, 22, "(press key corresponding to choice)"},
-      {7, 30, "1) POSITIVELY THREE"},
-      {8, 30, "2) THREEE IN A ROW"},
-      {9, 30, "3) AGES & AGES"},
-      {10, 30, "4) HAPPY BIRTH-DATE"},
-      {12, 22, "*  *  *  *  *  *  *  *  *  *  *  *  *"},
-      {14, 17, "(When you've had enough, press Q to quit.)"},
-  };
   for (int row = 1; row <= 25; ++row) {
     std::string expected;
-    for (const Line& line : lines) {
-      if (line.row == row) expected = std::string(static_cast<std::size_t>(line.column - 1), ' ') + line.text;
+    for (const layout::PlacedText& line : layout::menuTexts) {
+      if (line.row == row) {
+        expected = std::string(static_cast<std::size_t>(line.column - 1), ' ');
+        expected += line.text;
+      }
     }
     EXPECT_EQ(rig.trimmedRow(row), expected) << "row " << row;
     for (int column = 1; column <= 80; ++column) {

@@ -9,17 +9,6 @@ namespace {
 constexpr int black = 0;
 constexpr int red = 4;
 
-constexpr std::array<PlacedText, 8> menu{{
-    {3, 18, "HEY, WHIZ-KID, HOW ABOUT SOME BRAIN-TEASERS?"},
-    {5, 22, "(press key corresponding to choice)"},
-    {7, 30, "1) POSITIVELY THREE"},
-    {8, 30, "2) THREEE IN A ROW"},
-    {9, 30, "3) AGES & AGES"},
-    {10, 30, "4) HAPPY BIRTH-DATE"},
-    {12, 22, "*  *  *  *  *  *  *  *  *  *  *  *  *"},
-    {14, 17, "(When you've had enough, press Q to quit.)"},
-}};
-
 constexpr std::string_view quitCall = "Call " BRAINTEASERS_CATALOG_PHONE_NUMBER " for a free catalog.";
 constexpr std::array<PlacedText, 2> quit{{
     {1, 1, "Distributed by Brackenford."},
@@ -28,7 +17,7 @@ constexpr std::array<PlacedText, 2> quit{{
 
 }  // namespace
 
-std::span<const PlacedText> menuTexts() { return menu; }
+std::span<const PlacedText> menuTexts() { return layout::menuTexts; }
 std::span<const PlacedText> quitTexts() { return quit; }
 
 std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts) {

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "harness.h"
+#include "menu_layout.h"
 
 namespace e2e {
 
-struct PlacedText {
-  int row;
-  int column;
-  std::string_view text;  // ASCII
-};
+using layout::PlacedText;
 
 std::span<const PlacedText> menuTexts();
 std::span<const PlacedText> quitTexts();

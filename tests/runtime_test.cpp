@@ -125,6 +125,31 @@ TEST_F(RuntimeTest, BreakWritesBreakAfterTheLineThenThePause) {
   EXPECT_GE(rig.keys.discards, 1) << "the break empties the type-ahead";
 }
 
+TEST_F(RuntimeTest, TheDisplayGoesBackWithTheKeyLabelRowBlank) {
+  struct Case {
+    const char* end;
+    std::function<void()> ending;
+    console::StandardHandles handles;
+  };
+  const Case cases[] = {
+      {"normal end", [] { console::endProgram(); }, {}},
+      {"run-time error", [] { console::raiseError(console::errors::overflow); }, {true, true}},
+      {"break", [this] { rig.keys.typedWhenWaiting = "k"; console::reportBreak(); }, {}},
+  };
+  for (const Case& c : cases) {
+    rig.console.setColor(0, 4, 4);
+    rig.console.clearScreen();
+    rig.console.switchKeyLabels();
+    ASSERT_EQ(rig.trimmedRow(25).substr(0, 1), "1");
+    run([&] { c.ending(); }, c.handles);
+    EXPECT_FALSE(rig.console.keyLabelsShown()) << c.end;
+    for (int column = 1; column <= console::screenColumns; ++column) {
+      EXPECT_EQ(rig.display.shown.cell(25, column), (console::Cell{' ', 0x40}))
+          << c.end << ", column " << column;
+    }
+  }
+}
+
 TEST_F(RuntimeTest, TheEndOfTheRunCutsASoundingToneOff) {
   run([this] {
     rig.tones.playTone(200, 9);

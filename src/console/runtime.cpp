@@ -99,6 +99,8 @@ void Runtime::shutDown() {
   //    then the display and keyboard handed back.
   const StandardHandles handles = parts_.handles;
   if (errorState_ != 0 && !handles.inputRedirected && !handles.outputRedirected) showPause();
+  // The display goes back with the key labels hidden: row 25 blank.
+  parts_.console.hideKeyLabels();
   parts_.console.present();
   parts_.display.handDisplayBack(parts_.console.screen());
 }

@@ -7,7 +7,7 @@
 // (raiseError) or is broken by the user (reportBreak). Each end unwinds to
 // here, where the report is written and the shutdown routines run in their
 // fixed order: tone off; the pause on the console after an error or a break;
-// display and keyboard handed back.
+// display and keyboard handed back, the key label row blanked.
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +37,7 @@ struct StandardHandles {
   bool outputRedirected = false;
 };
 
-// Exit codes: the design's 0 for every end reported failures as success.
+// Exit codes: a run-time error or a break does not end the run as a success.
 namespace exitCodes {
 inline constexpr int normal = 0;
 inline constexpr int runtimeError = 1;

@@ -10,9 +10,8 @@
 // speaker plays the same schedule on its own.
 //
 // The wait before a tone is queued (until queued tones | remaining periods
-// is below 2) leaves at most two entries waiting, so the ring of 38 entries
-// that the original refused to overfill can never fill here; nothing waits
-// for room in it.
+// is below 2) leaves at most two entries waiting, so a tone queue of 38
+// entries could never fill; nothing waits for room in it.
 
 #include <chrono>
 #include <cstdint>

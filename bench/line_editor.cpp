@@ -9,19 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <deque>
-#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/tone_channel.h"
+#include "fakes.h"
 #include "platform/terminal_writer.h"
 
 namespace {
-
-using console::KeyEvent;
 
 // The real writer's frames, counted instead of sent: an update is a frame
 // with something in it, or a bell.
@@ -47,50 +43,17 @@ class WriterDisplay final : public console::Display {
   platform::TerminalWriter writer_{"xterm-256color", "truecolor"};
 };
 
-// The paste typed ahead; Enter pressed once the editor waits, that is once
-// the paste has been taken and shown.
-class TypedAhead final : public console::KeySource {
- public:
-  std::optional<KeyEvent> takeKey() override {
-    if (keys.empty()) return std::nullopt;
-    const KeyEvent key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  void awaitKey() override { keys.push_back(KeyEvent::character(13)); }
-  void discardTypeAhead() override { keys.clear(); }
-  std::deque<KeyEvent> keys;
-};
-
-class NoInput final : public console::ByteSource {
- public:
-  std::optional<std::uint8_t> readByte() override { return std::nullopt; }
-};
-
-class StillClock final : public console::Clock {
- public:
-  console::TimeOfDay timeOfDay() override { return {}; }
-  std::chrono::nanoseconds monotonic() override { return {}; }
-  void sleepFor(std::chrono::nanoseconds) override {}
-};
-
-class SilentSpeaker final : public console::Speaker {
- public:
-  void play(std::uint16_t, std::uint32_t) override {}
-  void stop() override {}
-};
-
 void pasteIntoAPrompt(benchmark::State& state) {
   const auto pasteLength = static_cast<std::size_t>(state.range(0));
   std::string paste;
   for (std::size_t i = 0; i < pasteLength; ++i) paste.push_back(static_cast<char>('a' + i % 26));
 
   WriterDisplay display;
-  StillClock clock;
-  SilentSpeaker speaker;
+  fakes::Clock clock;
+  fakes::Speaker speaker;
   console::ToneChannel tones(clock, speaker);
-  TypedAhead keys;
-  NoInput standardInput;
+  fakes::KeySource keys;
+  fakes::ByteSource standardInput;
   std::size_t shownCharacters = 0;
   long updates = 0;
   long bytesWritten = 0;
@@ -103,7 +66,10 @@ void pasteIntoAPrompt(benchmark::State& state) {
     console.moveCursor(17, 1);
     console.printText("Pick a number from 1 to 9 = ");
     console.present();
-    for (char c : paste) keys.keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(c)));
+    // The paste typed ahead; Enter pressed once the editor waits, that is
+    // once the paste has been taken and shown.
+    keys.type(paste);
+    keys.typedWhenWaiting = "\r";
     const long updatesBefore = display.updates;
     const long bytesBefore = display.bytesWritten;
     state.ResumeTiming();

@@ -16,72 +16,31 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/main_menu.h"
+#include "fakes.h"
 #include "console/console.h"
-#include "console/display.h"
-#include "console/key_source.h"
-#include "console/keyboard.h"
-#include "console/tone_channel.h"
 #include "platform/cursor_moves.h"
 #include "platform/terminal_pen.h"
 #include "platform/terminal_writer.h"
 
 namespace {
 
-class NoDisplay final : public console::Display {
- public:
-  void present(const console::Screen&) override {}
-  void ringBell() override {}
-};
-
-class StillClock final : public console::Clock {
- public:
-  console::TimeOfDay timeOfDay() override { return {}; }
-  std::chrono::nanoseconds monotonic() override { return {}; }
-  void sleepFor(std::chrono::nanoseconds) override {}
-};
-
-class NoSpeaker final : public console::Speaker {
- public:
-  void play(std::uint16_t, std::uint32_t) override {}
-  void stop() override {}
-};
-
-// Keys that never come: the menu is drawn up to its first wait.
-struct MenuDrawn {};
-
-class NoKeys final : public console::KeySource {
- public:
-  std::optional<console::KeyEvent> takeKey() override { return std::nullopt; }
-  void awaitKey() override { throw MenuDrawn{}; }
-  void discardTypeAhead() override {}
-};
-
-class NoInput final : public console::ByteSource {
- public:
-  std::optional<std::uint8_t> readByte() override { return std::nullopt; }
-};
-
-// The console as the main menu leaves it while it waits for a key.
+// The console as the main menu leaves it while it waits for a key: the fake
+// key source has none, so the menu's first wait ends the drawing.
 struct MenuConsole {
   MenuConsole() {
-    app::MainMenu menu(console, keyboard, tones, {}, "1-800-555-0142");
+    app::MainMenu menu(rig.console, rig.keyboard, rig.tones, {}, "1-800-555-0142");
     try {
       menu.run();
-    } catch (const MenuDrawn&) {
+    } catch (const std::logic_error&) {
     }
   }
-  NoDisplay display;
-  StillClock clock;
-  NoSpeaker speaker;
-  NoKeys keys;
-  NoInput input;
-  console::ToneChannel tones{clock, speaker};
-  console::Console console{display, tones};
-  console::Keyboard keyboard{keys, input, false, console};
+  fakes::Rig rig;
+  console::Console& console = rig.console;
 };
 
 // Each row's text: from its first to its last non-blank cell (the blanks

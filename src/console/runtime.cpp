@@ -19,9 +19,7 @@ int Runtime::run(const std::function<void()>& program) {
   } catch (const ProgramEnd&) {
     errorState_ = 0;
   } catch (const RunError& error) {
-    errorState_ = error.id();
-    exitCode = exitCodes::runtimeError;
-    writeReport(error);
+    exitCode = endWithReport(error);
   } catch (const BreakEnd&) {
     parts_.keyboard.discardTypeAhead();
     errorState_ = messages::breakText;
@@ -30,10 +28,7 @@ int Runtime::run(const std::function<void()>& program) {
   } catch (const std::bad_alloc&) {
     // Memory running out is the run-time error "Out of memory"; it has no
     // call site in the program.
-    const RunError error(errors::outOfMemory, CallSite{});
-    errorState_ = error.id();
-    exitCode = exitCodes::runtimeError;
-    writeReport(error);
+    exitCode = endWithReport(RunError(errors::outOfMemory, CallSite{}));
   } catch (...) {
     // A fault of the program itself: give the terminal back before it ends.
     parts_.tones.stopTone();
@@ -65,7 +60,8 @@ void Runtime::writeOutput(std::string_view text) {
   }
 }
 
-void Runtime::writeReport(const RunError& error) {
+int Runtime::endWithReport(const RunError& error) {
+  errorState_ = error.id();
   writeLineEnd();
   writeOutput(errorMessage(error.id()));
   if (error.id() < messages::startupFailures) {
@@ -76,20 +72,20 @@ void Runtime::writeReport(const RunError& error) {
     writeOutput(error.where().text());
   }
   writeLineEnd();
+  return exitCodes::runtimeError;
 }
 
 void Runtime::writeBreak() { writeOutput(*messageText(messages::breakText)); }
 
 void Runtime::showPause() {
-  Console& console = parts_.console;
-  console.endLine();
-  const std::string_view prompt = *messageText(messages::hitAnyKey);
-  for (char c : prompt) console.writeGlyph(static_cast<std::uint8_t>(c));
-  console.present();
+  // Shown only when standard output is the console, so it lands on the screen.
+  writeLineEnd();
+  writeOutput(*messageText(messages::hitAnyKey));
+  parts_.console.present();
   // Keys still held down from before are not taken as the answer.
   parts_.clock.sleepFor(pauseSettleTime);
   parts_.keyboard.waitAnyKeyPress();
-  console.endLine();
+  writeLineEnd();
 }
 
 void Runtime::shutDown() {

@@ -65,7 +65,8 @@ class Runtime {
   std::uint16_t errorState() const { return errorState_; }
 
  private:
-  void writeReport(const RunError& error);
+  // Writes the report of a run-time error; gives the exit code.
+  int endWithReport(const RunError& error);
   void writeBreak();
   void showPause();
   void shutDown();

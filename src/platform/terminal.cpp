@@ -56,8 +56,7 @@ class TtyTerminal final : public Terminal {
   ~TtyTerminal() override {
     // A run that ends without handing the display back still leaves the
     // terminal as it found it.
-    if (signals_) signals_->giveBack();
-    signals_.reset();
+    giveBack();
     if (owned_) ::close(descriptor_);
   }
   TtyTerminal(const TtyTerminal&) = delete;
@@ -114,12 +113,19 @@ class TtyTerminal final : public Terminal {
 
   void handDisplayBack(const console::Screen& finalScreen) override {
     present(finalScreen);
+    giveBack();
+  }
+
+ private:
+  // The restore bytes, however long a slow terminal takes them, then the
+  // settings.
+  void giveBack() {
     if (!signals_) return;
+    writeFully(writer_.restore(lastScreen_));
     signals_->giveBack();
     signals_.reset();
   }
 
- private:
   // A resize or a stop since the last look: the size read anew, and after a
   // stop a full redraw (others had the terminal).
   bool followEvents() {

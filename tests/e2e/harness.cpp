@@ -261,6 +261,9 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
   fcntl(slave, F_SETFD, FD_CLOEXEC);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   if (tcgetattr(slave, &initial) != 0) fail("tcgetattr");
+  initial.c_iflag |= options.inputFlags;
+  initial.c_oflag |= options.outputFlags;
+  if (tcsetattr(slave, TCSANOW, &initial) != 0 || tcgetattr(slave, &initial) != 0) fail("tcsetattr");
 
   // Everything the child needs is built before the fork.
   std::vector<std::string> environment = childEnvironment(options.environment);
@@ -268,6 +271,8 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
   std::vector<char*> argvPointers = pointersTo(argv);
   const char* inputFile = options.standardInputFile ? options.standardInputFile->c_str() : nullptr;
   const char* outputFile = options.standardOutputFile ? options.standardOutputFile->c_str() : nullptr;
+  int unreadPipe[2] = {-1, -1};
+  if (options.standardOutputToClosedPipe && pipe(unreadPipe) != 0) fail("pipe");
 
   pid = fork();
   if (pid < 0) fail("fork");
@@ -280,6 +285,7 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) {
       std::signal(signal, SIG_DFL);
     }
+    for (int signal : options.ignoredSignals) std::signal(signal, SIG_IGN);
     close(master);
     if (login_tty(slave) != 0) _exit(126);
     if (inputFile != nullptr) {
@@ -292,8 +298,17 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
       close(fd);
     }
+    if (unreadPipe[1] >= 0) {
+      close(unreadPipe[0]);
+      if (dup2(unreadPipe[1], STDOUT_FILENO) < 0) _exit(126);
+      close(unreadPipe[1]);
+    }
+    for (int descriptor : options.closedDescriptors) close(descriptor);
     execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
     _exit(127);
+  }
+  for (int end : unreadPipe) {
+    if (end >= 0) close(end);
   }
 }
 

@@ -31,6 +31,16 @@ struct Options {
   // terminal.
   std::optional<std::string> standardInputFile;
   std::optional<std::string> standardOutputFile;
+  // Standard output a pipe that no one reads: its reading end is closed.
+  bool standardOutputToClosedPipe = false;
+  // Standard descriptors closed at the start (as by <&- or >&-).
+  std::vector<int> closedDescriptors;
+  // Signals ignored at the start (as nohup ignores SIGHUP).
+  std::vector<int> ignoredSignals;
+  // Terminal settings the user had before the start, set on top of the
+  // pseudo-terminal's defaults.
+  tcflag_t inputFlags = 0;
+  tcflag_t outputFlags = 0;
 };
 
 // A colour as the VGA palette index 0 to 15 it shows (the harness maps the

@@ -14,12 +14,22 @@
 namespace platform {
 namespace {
 
-constexpr std::array<int, 7> handledSignals{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
-                                            SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the program (SIGKILL cannot be
+// caught, the real-time signals are left to the C library, and SIGPIPE is
+// ignored for the whole run: see standard_descriptors.h), then job control
+// and resizes.
+constexpr std::array<int, 22> handledSignals{
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+    SIGABRT, SIGTRAP, SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGPOLL, SIGTSTP, SIGCONT, SIGWINCH};
+// The ones a program may be started with ignored (as nohup starts it
+// ignoring SIGHUP, or a shell without job control SIGTSTP); those stay
+// ignored. SIGCONT and SIGWINCH only ever tell the program to redraw.
+constexpr bool mayStayIgnored(int signal) { return signal != SIGCONT && signal != SIGWINCH; }
 constexpr std::size_t restoreCapacity = 64;
 
 // The program's one global: what the handlers need, and what they tell the
-// program. Handlers may run on any thread, so
+// program. Handlers may run on any thread (a crash can happen anywhere), so
 // the restore bytes are double-buffered: the program fills the buffer not
 // in use, then switches `current`. Everything else is set before the
 // handlers are installed and left alone while they are.
@@ -150,7 +160,9 @@ void onSignal(int signal) {
       wakeProgram();
       break;
     default:
-      // An ending signal: end as it would have ended the program.
+      // An ending signal: end as it would have ended the program, with
+      // the core dump of a crash. Raised again from here, a crash leaves a
+      // core that still shows where it happened, below this frame.
       giveTerminalBack();
       setDefault(signal);
       unblock(signal);
@@ -180,6 +192,7 @@ TerminalSignals::TerminalSignals(int terminal, const termios& original, const te
   state.modesTaken.store(true);
   for (std::size_t i = 0; i < handledSignals.size(); ++i) {
     sigaction(handledSignals[i], nullptr, &state.previous[i]);
+    if (state.previous[i].sa_handler == SIG_IGN && mayStayIgnored(handledSignals[i])) continue;
     install(handledSignals[i]);
   }
 }
@@ -225,7 +238,11 @@ SignalEvents TerminalSignals::takeEvents() {
 }
 
 void holdTerminalSignalsOnThisThread() {
-  const sigset_t held = handledSet();
+  // The crash signals a thread raises for itself cannot wait.
+  sigset_t held = handledSet();
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
+    sigdelset(&held, crash);
+  }
   pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "harness.h"
 #include "screens.h"
@@ -33,33 +35,61 @@ std::string termiosDifferences(const termios& now, const termios& before) {
   return found;
 }
 
+std::string statusText(const ExitStatus& status) {
+  return status.exited ? "exit code " + std::to_string(status.code) : std::string("signal ") + strsignal(status.signal);
+}
+
+// The program has ended as expected, and left the terminal as it found it.
+void expectEndedAndGivenBack(Session& session, const ExitStatus& expected, const std::string& context) {
+  const std::optional<ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << context << ": still running";
+  EXPECT_EQ(statusText(*status), statusText(expected)) << context;
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "") << context;
+  EXPECT_TRUE(session.cursor().visible) << context;
+  EXPECT_EQ(session.cursor().shape, CursorShape::block) << context;
+  EXPECT_FALSE(session.alternateScreen()) << context;
+  EXPECT_FALSE(session.keypadApplicationMode()) << context;
+  EXPECT_FALSE(session.cursorKeysApplicationMode()) << context;
+  EXPECT_TRUE(session.penIsDefault()) << context;
+}
+
+constexpr ExitStatus exitCode(int code) { return {true, code, 0}; }
+constexpr ExitStatus endedBy(int signal) { return {false, 0, signal}; }
+
 TEST(Terminal, IsGivenBackOnEveryWayOut) {
   struct Case {
-    const char* name;
+    std::string name;
     std::function<void(Session&)> end;
     ExitStatus expected;
   };
-  const Case cases[] = {
-      {"quit", [](Session& s) { s.type("q"); }, {true, 0, 0}},
-      {"SIGTERM", [](Session& s) { s.sendSignal(SIGTERM); }, {false, 0, SIGTERM}},
-  };
+  std::vector<Case> cases = {{"quit", [](Session& s) { s.type("q"); }, exitCode(0)}};
+  // Every signal whose default ends the program, crashes included.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+                     SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL}) {
+    cases.push_back({strsignal(signal), [signal](Session& s) { s.sendSignal(signal); }, endedBy(signal)});
+  }
   for (const Case& c : cases) {
     Session session;
     ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
     EXPECT_FALSE(session.keypadApplicationMode()) << c.name << ": keypad mode changed at the menu";
     c.end(session);
-    const std::optional<ExitStatus> status = session.waitForExit();
-    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
-    EXPECT_EQ(status->exited, c.expected.exited) << c.name;
-    EXPECT_EQ(status->code, c.expected.code) << c.name;
-    EXPECT_EQ(status->signal, c.expected.signal) << c.name;
-    EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "") << c.name;
-    EXPECT_TRUE(session.cursor().visible) << c.name;
-    EXPECT_EQ(session.cursor().shape, CursorShape::block) << c.name;
-    EXPECT_FALSE(session.alternateScreen()) << c.name;
-    EXPECT_FALSE(session.keypadApplicationMode()) << c.name;
-    EXPECT_FALSE(session.cursorKeysApplicationMode()) << c.name;
-    EXPECT_TRUE(session.penIsDefault()) << c.name;
+    expectEndedAndGivenBack(session, c.expected, c.name);
+  }
+}
+
+// As nohup starts it, or a shell a job in the background without job
+// control: the signals ignored then stay ignored.
+TEST(Terminal, SignalsIgnoredAtTheStartStayIgnored) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    Options options;
+    options.ignoredSignals = {signal};
+    Session session(options);
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << strsignal(signal);
+    session.sendSignal(signal);
+    ASSERT_TRUE(session.waitForIdle()) << strsignal(signal) << " ended the run";
+    session.type("q");
+    expectEndedAndGivenBack(session, exitCode(0), strsignal(signal));
+    EXPECT_TRUE(differences(session, quitTexts()).empty()) << strsignal(signal);
   }
 }
 

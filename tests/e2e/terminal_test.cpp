@@ -7,11 +7,13 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 #include "screens.h"
+#include "temporary_file.h"
 
 namespace e2e {
 namespace {
@@ -90,6 +92,80 @@ TEST(Terminal, SignalsIgnoredAtTheStartStayIgnored) {
     session.type("q");
     expectEndedAndGivenBack(session, exitCode(0), strsignal(signal));
     EXPECT_TRUE(differences(session, quitTexts()).empty()) << strsignal(signal);
+  }
+}
+
+// What the user does: at each question (empty: the menu) the keys typed.
+struct Step {
+  std::string question;
+  std::string keys;
+};
+
+const std::string ageQuestion = "what is your AGE in years? =";
+
+::testing::AssertionResult follow(Session& session, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const bool asked = step.question.empty() ? waitForScreen(session, menuTexts()) : session.waitUntil([&] {
+      return session.rowText(session.cursor().row).find(step.question) != std::string::npos;
+    });
+    if (!asked) return ::testing::AssertionFailure() << "no " << (step.question.empty() ? "menu" : step.question);
+    session.type(step.keys);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool screenShows(Session& session, std::string_view text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (session.rowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// As `brainteasers | true`: the report or "*Break*" cannot be written, and
+// the run still ends as it would have.
+TEST(Terminal, StandardOutputThatNoOneReadsEndsTheRunWithItsOwnCode) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> input;
+    std::vector<Step> steps;
+    int code;
+  };
+  const Case cases[] = {
+      {"Ctrl+C at a prompt", std::nullopt, {{"", "3"}, {ageQuestion, "12\x03"}}, 130},
+      {"redirected input ending in a prompt", "3", {}, 1},
+  };
+  for (const Case& c : cases) {
+    const TemporaryFile input(c.input.value_or(""));
+    Options options;
+    options.standardOutputToClosedPipe = true;
+    if (c.input) options.standardInputFile = input.path();
+    Session session(options);
+    ASSERT_TRUE(follow(session, c.steps)) << c.name;
+    expectEndedAndGivenBack(session, exitCode(c.code), c.name);
+  }
+}
+
+// As `brainteasers <&-` or `brainteasers >&-`: a closed handle reads and
+// writes nothing, like /dev/null, and the terminal stays the terminal.
+TEST(Terminal, ClosedStandardDescriptorsAreNotTakenForTheTerminal) {
+  struct Case {
+    const char* name;
+    std::vector<int> closed;
+    std::vector<Step> steps;
+    int code;
+  };
+  const Case cases[] = {
+      {"<&-: input that ends at the menu", {0}, {}, 0},
+      {">&-: *Break* to nowhere and no pause", {1}, {{"", "3"}, {ageQuestion, "\x03"}}, 130},
+      {"<&- >&- 2>&-", {0, 1, 2}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.closedDescriptors = c.closed;
+    Session session(options);
+    ASSERT_TRUE(follow(session, c.steps)) << c.name;
+    expectEndedAndGivenBack(session, exitCode(c.code), c.name);
+    EXPECT_FALSE(screenShows(session, "*Break*")) << c.name << ": standard output went to the terminal";
   }
 }
 

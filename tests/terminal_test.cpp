@@ -220,8 +220,9 @@ class TerminalTest : public ::testing::Test {
 TEST_F(TerminalTest, TakesRawSettingsAndGivesThemBackExactly) {
   const termios run = settings();
   EXPECT_EQ(run.c_lflag & (ISIG | ICANON | ECHO | IEXTEN), 0u);
-  EXPECT_EQ(run.c_iflag & (IXON | ICRNL), 0u);
-  EXPECT_EQ(run.c_oflag, original_.c_oflag) << "output processing stays as it was";
+  EXPECT_EQ(run.c_iflag & (IXON | IXANY | ICRNL), 0u);
+  EXPECT_EQ(run.c_oflag & OPOST, 0u) << "output goes as written";
+  EXPECT_EQ(run.c_cc[VINTR], original_.c_cc[VINTR]) << "control characters stay as they were";
   EXPECT_FALSE(terminal_.cursorVisible());
 
   // Ctrl+C is a key like any other.

@@ -3,11 +3,14 @@
 // The terminal is /dev/tty, whatever the standard handles are; failing
 // that, standard input or output if one is a terminal; failing that, a
 // headless stand-in. For the run the terminal's settings become raw enough
-// that every key arrives as typed: no signals from the keyboard (Ctrl+C is
-// 3, Ctrl+Z 26), no line editing or echo, no flow control (Ctrl+S, Ctrl+Q),
-// no literal-next (Ctrl+V), and Enter as 13. Output processing stays as the
-// user had it: the writer never depends on it. The settings are taken
-// without flushing type-ahead and given back exactly, on every way out.
+// that every key arrives as typed and every byte goes out as written: no
+// signals from the keyboard (Ctrl+C is 3, Ctrl+Z 26), no line editing or
+// echo, no flow control (Ctrl+S, Ctrl+Q), no literal-next (Ctrl+V), no
+// translation of input (Enter is 13, bytes keep their eighth bit) and no
+// processing of output (the writer's CR and LF mean just themselves).
+// Whatever the user had set of these is neutralised for the run. The
+// settings are taken without flushing type-ahead and given back exactly,
+// on every way out.
 
 #include "platform/terminal.h"
 
@@ -38,9 +41,19 @@ std::string_view environment(const char* name) {
   return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
+// The user's settings with what the run depends on put into a known
+// state; control characters, speeds and the line's own settings are left
+// alone.
 termios runSettings(termios settings) {
-  settings.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | IEXTEN);
-  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHONL | IEXTEN);
+  // A break on the line is no key (nor, with BRKINT, a Ctrl+C).
+  settings.c_iflag &= ~static_cast<tcflag_t>(BRKINT | IGNCR | INLCR | ICRNL | ISTRIP | PARMRK |
+                                             INPCK | IXON | IXOFF | IXANY);
+  settings.c_iflag |= IGNBRK;
+#ifdef IUCLC
+  settings.c_iflag &= ~static_cast<tcflag_t>(IUCLC);
+#endif
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;

@@ -169,6 +169,34 @@ TEST(Terminal, ClosedStandardDescriptorsAreNotTakenForTheTerminal) {
   }
 }
 
+// Settings a user may have left on the terminal: the run works as on a
+// terminal without them, and they are there again afterwards.
+TEST(Terminal, TheUsersTerminalFlagsChangeNothingAndComeBack) {
+  struct Case {
+    const char* name;
+    tcflag_t inputFlags;
+    tcflag_t outputFlags;
+  };
+  const Case cases[] = {
+      {"igncr", IGNCR, 0},
+      {"istrip", ISTRIP, 0},
+      {"ocrnl", 0, OCRNL},
+      {"olcuc", 0, OLCUC},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.inputFlags = c.inputFlags;
+    options.outputFlags = c.outputFlags;
+    Session session(options);
+    EXPECT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
+    // A key of two bytes typed and taken back, then Enter.
+    EXPECT_TRUE(follow(session, {{"", "1"}, {"Pick a number from 1 to 9 =", "\xC3\xA9\x7f" "7\r"}})) << c.name;
+    EXPECT_TRUE(session.waitForText(18, 1, "let's multiply that by 3: 7 x 3 = 21 ")) << c.name << ": " << session.rowText(18);
+    session.sendSignal(SIGTERM);
+    expectEndedAndGivenBack(session, endedBy(SIGTERM), c.name);
+  }
+}
+
 std::string screenText(Session& session, int rows) {
   std::string text;
   for (int row = 1; row <= rows; ++row) text += session.rowText(row) + "\n";

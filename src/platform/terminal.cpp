@@ -8,7 +8,9 @@
 // echo, no flow control (Ctrl+S, Ctrl+Q), no literal-next (Ctrl+V), no
 // translation of input (Enter is 13, bytes keep their eighth bit) and no
 // processing of output (the writer's CR and LF mean just themselves).
-// Whatever the user had set of these is neutralised for the run. The
+// Whatever the user had set of these is neutralised for the run. Only when
+// the keys come from a redirected standard input does the terminal keep
+// its own signal keys, so that Ctrl+C and Ctrl+\ still end the run. The
 // settings are taken without flushing type-ahead and given back exactly,
 // on every way out.
 
@@ -28,6 +30,7 @@
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_writer.h"
 
@@ -44,8 +47,9 @@ std::string_view environment(const char* name) {
 // The user's settings with what the run depends on put into a known
 // state; control characters, speeds and the line's own settings are left
 // alone.
-termios runSettings(termios settings) {
-  settings.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHONL | IEXTEN);
+termios runSettings(termios settings, bool keysFromTerminal) {
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  if (keysFromTerminal) settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   // A break on the line is no key (nor, with BRKINT, a Ctrl+C).
   settings.c_iflag &= ~static_cast<tcflag_t>(BRKINT | IGNCR | INLCR | ICRNL | ISTRIP | PARMRK |
                                              INPCK | IXON | IXOFF | IXANY);
@@ -118,7 +122,7 @@ class TtyTerminal final : public Terminal {
     if (signals_) return;
     termios original{};
     if (::tcgetattr(descriptor_, &original) != 0) return;
-    const termios run = runSettings(original);
+    const termios run = runSettings(original, !standardHandles().inputRedirected);
     signals_.emplace(descriptor_, original, run);
     ::tcsetattr(descriptor_, TCSANOW, &run);
     writer_.resize(size());

@@ -197,6 +197,25 @@ TEST(Terminal, TheUsersTerminalFlagsChangeNothingAndComeBack) {
   }
 }
 
+// As `yes | brainteasers`: the keys come from standard input, so the
+// terminal's own signal keys still end the run.
+TEST(Terminal, WithRedirectedInputTheTerminalsSignalKeysEndTheRun) {
+  struct Case {
+    const char* name;
+    const char* key;
+    int signal;
+  };
+  const Case cases[] = {{"Ctrl+C", "\x03", SIGINT}, {"Ctrl+\\", "\x1c", SIGQUIT}};
+  for (const Case& c : cases) {
+    Options options;
+    options.standardInputFile = "/dev/zero";  // never ends
+    Session session(options);
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
+    session.type(c.key);
+    expectEndedAndGivenBack(session, endedBy(c.signal), c.name);
+  }
+}
+
 std::string screenText(Session& session, int rows) {
   std::string text;
   for (int row = 1; row <= rows; ++row) text += session.rowText(row) + "\n";

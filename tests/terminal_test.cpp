@@ -253,23 +253,6 @@ TEST_P(EndingSignalTest, GivesTerminalBackThenEndsAsTheSignalWould) {
 INSTANTIATE_TEST_SUITE_P(FromOutside, EndingSignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
 
-// A terminal that takes no more output (Scroll Lock, a stalled link) must
-// not hold the way out, nor may a second signal, coming while the first is
-// handled, cut it short of the settings.
-TEST_F(TerminalTest, EndingSignalsGiveTheSettingsBackWhileOutputIsSuspended) {
-  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(slave, 0);
-  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
-  kill(child_, SIGTERM);
-  kill(child_, SIGTERM);
-  const int status = endStatus();
-  tcflow(slave, TCOON);
-  close(slave);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(sameSettings(settings(), original_));
-}
-
 TEST_F(TerminalTest, ResizeRedrawsForTheNewSize) {
   setSize(20, 60);
   terminal_.resize(20, 60);

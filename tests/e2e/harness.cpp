@@ -465,6 +465,10 @@ void Session::sendSignal(int signal) {
   if (kill(state_->pid, signal) != 0) fail("kill");
 }
 
+void Session::suspendOutput(bool suspended) {
+  if (tcflow(state_->slave, suspended ? TCOOFF : TCOON) != 0) fail("tcflow");
+}
+
 bool Session::waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds deadline) {
   using Clock = std::chrono::steady_clock;
   // Conditions that no output announces (the process ending or going to

@@ -89,6 +89,9 @@ class Session {
   void type(std::string_view bytes);
   void resize(int rows, int columns);
   void sendSignal(int signal);
+  // Stops or restarts the terminal's output, as Scroll Lock or a stalled
+  // link does: meanwhile the program's writes to the terminal wait.
+  void suspendOutput(bool suspended);
 
   // Polls until the predicate holds; false when the deadline passes first.
   bool waitUntil(const std::function<bool()>& predicate,

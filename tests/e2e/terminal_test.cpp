@@ -79,6 +79,22 @@ TEST(Terminal, IsGivenBackOnEveryWayOut) {
   }
 }
 
+// A terminal that takes no output (Scroll Lock, a stalled link) holds the
+// restore bytes back, but neither the end nor the settings: not even when
+// a second signal comes while the first is handled, on whichever thread.
+TEST(Terminal, SignalsEndTheRunWithTheSettingsBackWhileTheTerminalTakesNoOutput) {
+  Session session;
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+  session.suspendOutput(true);
+  session.sendSignal(SIGTERM);
+  session.sendSignal(SIGTERM);
+  const std::optional<ExitStatus> status = session.waitForExit();
+  session.suspendOutput(false);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(statusText(*status), statusText(endedBy(SIGTERM)));
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "");
+}
+
 // As nohup starts it, or a shell a job in the background without job
 // control: the signals ignored then stay ignored.
 TEST(Terminal, SignalsIgnoredAtTheStartStayIgnored) {

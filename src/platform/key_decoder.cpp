@@ -11,7 +11,10 @@
 // sequences terminals send; the key and its modifiers then give the PC code.
 // Keys the PC reports but the program does not recognise (Ctrl+Up, Alt+Esc,
 // keypad 5) are given their PC codes and left to the keyboard to drop;
-// sequences and characters with no PC key are dropped here.
+// sequences and characters with no PC key are dropped here. So are the
+// symbols of code page 437's codes 1 to 31 and 127: a symbol typed or pasted
+// is text, and as those codes it would act as a Ctrl key (the Ctrl keys
+// themselves come as control bytes).
 //
 // Invariants: pending_ holds the bytes of at most one key, the one not yet
 // complete, so it never grows beyond a little more than the longest sequence
@@ -404,7 +407,8 @@ std::optional<KeyEvent> keyEventOf(const Press& press) {
   if (character == 0x7F) return KeyEvent::character(backspace);
   if (character < 0x20) return KeyEvent::character(static_cast<std::uint8_t>(character));
   const std::optional<std::uint8_t> code = codePage437Of(character);
-  if (!code) return std::nullopt;
+  // A symbol of a control code is text, never the Ctrl key of that code.
+  if (!code || *code < 0x20 || *code == 0x7F) return std::nullopt;
   return KeyEvent::character(*code);
 }
 

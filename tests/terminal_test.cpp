@@ -41,8 +41,18 @@ console::Screen childScreen() {
   return screen;
 }
 
+volatile bool deeper = true;
+
+// Never returns while `deeper` holds: every call takes a frame more.
+int overflowTheStack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return deeper ? overflowTheStack(depth + 1) + frame[0] : frame[0];
+}
+
 // The child: takes the terminal over, draws, and ends with the code of the
-// first key, after handing the terminal back.
+// first key, after handing the terminal back; but "!" makes it crash by a
+// stack overflow.
 [[noreturn]] void runChild() {
   const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal();
   terminal->takeDisplay();
@@ -50,6 +60,7 @@ console::Screen childScreen() {
   terminal->present(screen);
   for (;;) {
     if (const std::optional<console::KeyEvent> key = terminal->takeKey()) {
+      if (key->code == '!') overflowTheStack(0);
       terminal->handDisplayBack(screen);
       std::_Exit(key->code);
     }
@@ -252,6 +263,16 @@ TEST_P(EndingSignalTest, GivesTerminalBackThenEndsAsTheSignalWould) {
 
 INSTANTIATE_TEST_SUITE_P(FromOutside, EndingSignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
+
+TEST_F(TerminalTest, CrashByStackOverflowGivesTerminalBack) {
+  type("!");
+  const int status = endStatus();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(sameSettings(settings(), original_));
+  EXPECT_TRUE(terminal_.cursorVisible());
+  EXPECT_EQ(terminal_.cursor().row, 4);
+}
 
 TEST_F(TerminalTest, ResizeRedrawsForTheNewSize) {
   setSize(20, 60);

@@ -27,6 +27,8 @@ constexpr std::array<int, 22> handledSignals{
 // ignored. SIGCONT and SIGWINCH only ever tell the program to redraw.
 constexpr bool mayStayIgnored(int signal) { return signal != SIGCONT && signal != SIGWINCH; }
 constexpr std::size_t restoreCapacity = 64;
+// Enough for the handler, under the sanitizers too.
+constexpr std::size_t alternateStackBytes = 64 * 1024;
 
 // The program's one global: what the handlers need, and what they tell the
 // program. Handlers may run on any thread (a crash can happen anywhere), so
@@ -46,6 +48,10 @@ struct HandlerState {
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
   std::array<struct sigaction, handledSignals.size()> previous{};
+  // The program's thread handles a signal on a stack of its own, so that a
+  // crash by stack overflow still gives the terminal back.
+  std::array<char, alternateStackBytes> alternateStack{};
+  stack_t previousStack{};
 };
 
 HandlerState state;
@@ -121,7 +127,7 @@ void install(int signal) {
   // No handler interrupts another: the first one that runs sees the way
   // out through, and a second ending signal waits for it.
   action.sa_mask = handledSet();
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_ONSTACK;
   sigaction(signal, &action, nullptr);
 }
 
@@ -190,6 +196,10 @@ TerminalSignals::TerminalSignals(int terminal, const termios& original, const te
   state.resized.store(false);
   state.continued.store(false);
   state.modesTaken.store(true);
+  stack_t alternate{};
+  alternate.ss_sp = state.alternateStack.data();
+  alternate.ss_size = state.alternateStack.size();
+  sigaltstack(&alternate, &state.previousStack);
   for (std::size_t i = 0; i < handledSignals.size(); ++i) {
     sigaction(handledSignals[i], nullptr, &state.previous[i]);
     if (state.previous[i].sa_handler == SIG_IGN && mayStayIgnored(handledSignals[i])) continue;
@@ -201,6 +211,7 @@ TerminalSignals::~TerminalSignals() {
   for (std::size_t i = 0; i < handledSignals.size(); ++i) {
     sigaction(handledSignals[i], &state.previous[i], nullptr);
   }
+  sigaltstack(&state.previousStack, nullptr);
   state.modesTaken.store(false);
   state.terminal.store(-1);
   for (std::atomic<int>* end : {&state.wakeRead, &state.wakeWrite}) {

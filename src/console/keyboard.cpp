@@ -55,8 +55,7 @@ bool Keyboard::look() {
 
 std::string Keyboard::pollKey() {
   if (inputRedirected_) {
-    console_.present();
-    const std::optional<std::uint8_t> byte = standardInput_.readByte();
+    const std::optional<std::uint8_t> byte = readStandardInput();
     if (!byte) endProgram();
     return std::string(1, static_cast<char>(*byte));
   }
@@ -78,8 +77,7 @@ std::string Keyboard::pollKey() {
 
 KeyEvent Keyboard::waitKey() {
   if (inputRedirected_) {
-    console_.present();
-    const std::optional<std::uint8_t> byte = standardInput_.readByte();
+    const std::optional<std::uint8_t> byte = readStandardInput();
     return byte ? KeyEvent::character(*byte) : KeyEvent::endOfInput();
   }
   if (held_) {
@@ -101,8 +99,12 @@ KeyEvent Keyboard::waitKey() {
 bool Keyboard::keyWaiting() { return inputRedirected_ || look(); }
 
 void Keyboard::idle() {
-  console_.present();
-  keys_.awaitKey();
+  console_.afterShowing([this] { keys_.awaitKey(); });
+}
+
+std::optional<std::uint8_t> Keyboard::readStandardInput() {
+  // The byte may be slow to come (a pipe): a wait like any other.
+  return console_.afterShowing([this] { return standardInput_.readByte(); });
 }
 
 void Keyboard::discardTypeAhead() {

@@ -17,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -32,6 +33,13 @@ namespace platform {
 namespace {
 
 std::chrono::nanoseconds now() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+// A poll's timeout for a duration: whole milliseconds, rounded up so that
+// the wait never ends before it.
+int millisecondsIn(std::chrono::nanoseconds duration) {
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 0, 1'000'000));
+}
 
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
@@ -70,7 +78,24 @@ class TtyTerminal final : public Terminal {
     draw(screen);
   }
 
-  void ringBell() override { writeFully("\a"); }
+  void ringBell(const console::Screen& screen) override {
+    present(screen);
+    writeFully("\a");
+  }
+
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    if (!signals_) {
+      clock.sleepFor(duration);
+      return;
+    }
+    // Only the signals' events end the sleep early: keys typed meanwhile
+    // stay where they are for the next reader.
+    pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
+    if (::poll(&wake, 1, millisecondsIn(duration)) > 0 && (wake.revents & POLLIN) != 0 &&
+        shown_ && followEvents()) {
+      draw(lastScreen_);
+    }
+  }
 
   std::optional<console::KeyEvent> takeKey() override {
     readAvailable();
@@ -81,9 +106,7 @@ class TtyTerminal final : public Terminal {
   void awaitKey() override {
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
-      timeoutMilliseconds =
-          static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+      timeoutMilliseconds = millisecondsIn(*deadline - now());
     }
     // A terminal that hung up is no longer waited on: without signals the
     // wait lasts until the program is ended from outside.
@@ -196,7 +219,10 @@ class TtyTerminal final : public Terminal {
 class HeadlessTerminal final : public Terminal {
  public:
   void present(const console::Screen&) override {}
-  void ringBell() override {}
+  void ringBell(const console::Screen&) override {}
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    clock.sleepFor(duration);
+  }
   std::optional<console::KeyEvent> takeKey() override { return std::nullopt; }
   // Nothing to wait for: sleeps until a signal comes.
   void awaitKey() override { ::pause(); }

@@ -72,15 +72,15 @@ class TtyTerminal final : public Terminal {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   void present(const console::Screen& screen) override {
-    lastScreen_ = screen;
-    shown_ = true;
-    if (signals_) followEvents();
-    draw(screen);
+    // A model already on show costs neither a plan nor a write.
+    if (onShow(screen)) return;
+    writeFully(frameFor(screen));
   }
 
   void ringBell(const console::Screen& screen) override {
-    present(screen);
-    writeFully("\a");
+    std::string bytes = onShow(screen) ? std::string() : frameFor(screen);
+    bytes += '\a';
+    writeFully(bytes);
   }
 
   void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
@@ -91,9 +91,8 @@ class TtyTerminal final : public Terminal {
     // Only the signals' events end the sleep early: keys typed meanwhile
     // stay where they are for the next reader.
     pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
-    if (::poll(&wake, 1, millisecondsIn(duration)) > 0 && (wake.revents & POLLIN) != 0 &&
-        shown_ && followEvents()) {
-      draw(lastScreen_);
+    if (::poll(&wake, 1, millisecondsIn(duration)) > 0 && (wake.revents & POLLIN) != 0) {
+      redrawAfterEvents();
     }
   }
 
@@ -113,11 +112,12 @@ class TtyTerminal final : public Terminal {
     pollfd waits[2] = {{hungUp_ ? -1 : descriptor_, POLLIN, 0},
                        {signals_ ? signals_->wakeDescriptor() : -1, POLLIN, 0}};
     const int ready = ::poll(waits, 2, timeoutMilliseconds);
-    if (ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+    if (ready <= 0) return;
+    if ((waits[1].revents & POLLIN) != 0) redrawAfterEvents();
+    if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
         (waits[0].revents & POLLIN) == 0) {
       hungUp_ = true;
     }
-    if (signals_ && shown_ && followEvents()) draw(lastScreen_);
   }
 
   void discardTypeAhead() override {
@@ -143,21 +143,27 @@ class TtyTerminal final : public Terminal {
   }
 
  private:
-  // A resize or a stop since the last look: the size read anew, and after a
-  // stop a full redraw (others had the terminal).
-  bool followEvents() {
+  bool onShow(const console::Screen& screen) const { return shown_ && screen == lastScreen_; }
+
+  // A resize or a stop since the last look (the wake pipe said so): the
+  // size read anew, and the screen drawn again in full.
+  void redrawAfterEvents() {
     const SignalEvents events = signals_->takeEvents();
+    // After a stop others had the terminal.
     if (events.continued) writer_.invalidate();
-    if (events.resized || events.continued) writer_.resize(size());
-    return events.resized || events.continued;
+    if (!events.resized && !events.continued) return;
+    writer_.resize(size());
+    if (shown_) writeFully(frameFor(lastScreen_));
   }
 
   // The restore bytes are ready before the frame goes out, so that a signal
   // that comes while it does still finds the ones that fit.
-  void draw(const console::Screen& screen) {
-    const std::string frame = writer_.frame(screen);
+  std::string frameFor(const console::Screen& screen) {
+    lastScreen_ = screen;
+    shown_ = true;
+    std::string frame = writer_.frame(screen);
     if (signals_) signals_->setRestoreBytes(writer_.restore(screen));
-    writeFully(frame);
+    return frame;
   }
 
   TerminalSize size() const {

@@ -97,12 +97,15 @@ class TtyTerminal final : public Terminal {
   }
 
   std::optional<console::KeyEvent> takeKey() override {
-    readAvailable();
+    if (!decoder_.hasKey()) readSome();
     decoder_.expire(now());
     return decoder_.take();
   }
 
   void awaitKey() override {
+    // A key already decoded, or bytes that may be waiting, is no reason to
+    // sleep: takeKey has them at once.
+    if (decoder_.hasKey() || input_ != Input::drained) return;
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
       timeoutMilliseconds = millisecondsIn(*deadline - now());
@@ -111,18 +114,19 @@ class TtyTerminal final : public Terminal {
     // wait lasts until the program is ended from outside.
     pollfd waits[2] = {{hungUp_ ? -1 : descriptor_, POLLIN, 0},
                        {signals_ ? signals_->wakeDescriptor() : -1, POLLIN, 0}};
-    const int ready = ::poll(waits, 2, timeoutMilliseconds);
-    if (ready <= 0) return;
+    if (::poll(waits, 2, timeoutMilliseconds) <= 0) return;
     if ((waits[1].revents & POLLIN) != 0) redrawAfterEvents();
-    if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (waits[0].revents & POLLIN) == 0) {
+    if ((waits[0].revents & POLLIN) != 0) {
+      input_ = Input::readable;
+    } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       hungUp_ = true;
     }
   }
 
   void discardTypeAhead() override {
-    readAvailable();
+    ::tcflush(descriptor_, TCIFLUSH);
     decoder_.clear();
+    input_ = Input::drained;
   }
 
   void takeDisplay() override {
@@ -143,6 +147,13 @@ class TtyTerminal final : public Terminal {
   }
 
  private:
+  // What is known of the terminal's input since the last read.
+  enum class Input {
+    unknown,   // a read filled the buffer: there may be more
+    readable,  // poll said so: a read returns at once
+    drained,   // a read took all there was: only a wait finds more
+  };
+
   bool onShow(const console::Screen& screen) const { return shown_ && screen == lastScreen_; }
 
   // A resize or a stop since the last look (the wake pipe said so): the
@@ -176,24 +187,34 @@ class TtyTerminal final : public Terminal {
     return {window.ws_row, window.ws_col};
   }
 
-  // Every byte the terminal has for us now, without waiting.
-  void readAvailable() {
-    if (hungUp_) return;
-    for (;;) {
+  // One read of the terminal, when the decoded keys have run out: the rest
+  // of the type-ahead stays in the kernel's buffer, so however much is
+  // typed, the program holds no more than one read's worth of keys.
+  void readSome() {
+    if (hungUp_ || input_ == Input::drained) return;
+    if (input_ == Input::unknown) {
       pollfd wait{descriptor_, POLLIN, 0};
-      if (::poll(&wait, 1, 0) <= 0 || (wait.revents & POLLIN) == 0) {
+      if (::poll(&wait, 1, 0) < 0) return;
+      if ((wait.revents & POLLIN) == 0) {
+        input_ = Input::drained;
         if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
         return;
       }
-      char bytes[256];
-      const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
-      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) {
-        hungUp_ = true;
-        return;
-      }
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
     }
+    char bytes[readSize];
+    const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+      input_ = errno == EINTR ? Input::unknown : Input::drained;
+      return;
+    }
+    if (count <= 0) {
+      // End of file or EIO: the terminal hung up.
+      input_ = Input::drained;
+      hungUp_ = true;
+      return;
+    }
+    input_ = static_cast<std::size_t>(count) < sizeof bytes ? Input::drained : Input::unknown;
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
   }
 
   void writeFully(std::string_view bytes) {
@@ -210,6 +231,8 @@ class TtyTerminal final : public Terminal {
     }
   }
 
+  static constexpr std::size_t readSize = 1024;
+
   int descriptor_;
   bool owned_;
   TerminalWriter writer_;
@@ -217,6 +240,7 @@ class TtyTerminal final : public Terminal {
   std::optional<TerminalSignals> signals_;  // while the display is taken
   console::Screen lastScreen_;
   bool shown_ = false;  // whether lastScreen_ holds a presented screen
+  Input input_ = Input::unknown;
   bool hungUp_ = false;
 };
 

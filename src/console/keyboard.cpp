@@ -68,8 +68,11 @@ std::string Keyboard::pollKey() {
       case KeyKind::extended:
         return std::string{'\0', static_cast<char>(key.code)};
       case KeyKind::breakKey:
-      case KeyKind::endOfInput:
         break;  // discarded: look again
+      case KeyKind::endOfInput:
+        // The keyboard has gone (its terminal hung up): as when redirected
+        // input runs out, the run ends.
+        endProgram();
     }
   }
   return {};

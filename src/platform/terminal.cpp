@@ -13,6 +13,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -99,27 +101,28 @@ class TtyTerminal final : public Terminal {
   std::optional<console::KeyEvent> takeKey() override {
     if (!decoder_.hasKey()) readSome();
     decoder_.expire(now());
-    return decoder_.take();
+    if (std::optional<console::KeyEvent> key = decoder_.take()) return key;
+    // Where a hang-up did not end the run, no key will ever come.
+    if (hungUp_) return console::KeyEvent::endOfInput();
+    return std::nullopt;
   }
 
   void awaitKey() override {
     // A key already decoded, or bytes that may be waiting, is no reason to
     // sleep: takeKey has them at once.
-    if (decoder_.hasKey() || input_ != Input::drained) return;
+    if (decoder_.hasKey() || input_ != Input::drained || hungUp_) return;
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
       timeoutMilliseconds = millisecondsIn(*deadline - now());
     }
-    // A terminal that hung up is no longer waited on: without signals the
-    // wait lasts until the program is ended from outside.
-    pollfd waits[2] = {{hungUp_ ? -1 : descriptor_, POLLIN, 0},
+    pollfd waits[2] = {{descriptor_, POLLIN, 0},
                        {signals_ ? signals_->wakeDescriptor() : -1, POLLIN, 0}};
     if (::poll(waits, 2, timeoutMilliseconds) <= 0) return;
     if ((waits[1].revents & POLLIN) != 0) redrawAfterEvents();
     if ((waits[0].revents & POLLIN) != 0) {
       input_ = Input::readable;
     } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      hungUp_ = true;
+      hangUp();
     }
   }
 
@@ -197,7 +200,7 @@ class TtyTerminal final : public Terminal {
       if (::poll(&wait, 1, 0) < 0) return;
       if ((wait.revents & POLLIN) == 0) {
         input_ = Input::drained;
-        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hangUp();
         return;
       }
     }
@@ -210,11 +213,24 @@ class TtyTerminal final : public Terminal {
     if (count <= 0) {
       // End of file or EIO: the terminal hung up.
       input_ = Input::drained;
-      hungUp_ = true;
+      hangUp();
       return;
     }
     input_ = static_cast<std::size_t>(count) < sizeof bytes ? Input::drained : Input::unknown;
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
+  }
+
+  // The terminal hung up and no SIGHUP has ended the run (it was blocked,
+  // or no one sent it): the run ends as SIGHUP ends it. Where SIGHUP is
+  // ignored the run carries on without a keyboard, every wait for a key
+  // meeting the end of the input.
+  void hangUp() {
+    hungUp_ = true;
+    sigset_t hangUpSignal;
+    sigemptyset(&hangUpSignal);
+    sigaddset(&hangUpSignal, SIGHUP);
+    ::pthread_sigmask(SIG_UNBLOCK, &hangUpSignal, nullptr);
+    ::raise(SIGHUP);
   }
 
   void writeFully(std::string_view bytes) {

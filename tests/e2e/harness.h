@@ -31,6 +31,8 @@ struct Options {
   // terminal.
   std::optional<std::string> standardInputFile;
   std::optional<std::string> standardOutputFile;
+  // Signals blocked when the program starts (a parent may leave them so).
+  std::vector<int> blockedSignals;
 };
 
 // A colour as the VGA palette index 0 to 15 it shows (the harness maps the
@@ -79,6 +81,10 @@ class Session {
   void type(std::string_view bytes);
   void resize(int rows, int columns);
   void sendSignal(int signal);
+  // Closes the terminal's far end, as a terminal window closed or a link
+  // dropped: the program's side hangs up. The screen and the modes can no
+  // longer be read back.
+  void hangUp();
 
   // Polls until the predicate holds; false when the deadline passes first.
   bool waitUntil(const std::function<bool()>& predicate,

@@ -18,10 +18,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +41,13 @@ namespace platform {
 namespace {
 
 std::chrono::nanoseconds now() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+// A poll's timeout for a duration: whole milliseconds, rounded up so that
+// the wait never ends before it.
+int millisecondsIn(std::chrono::nanoseconds duration) {
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 0, 1'000'000));
+}
 
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
@@ -80,42 +90,62 @@ class TtyTerminal final : public Terminal {
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   void present(const console::Screen& screen) override {
-    lastScreen_ = screen;
-    shown_ = true;
-    if (signals_) followEvents();
-    draw(screen);
+    // A model already on show costs neither a plan nor a write.
+    if (onShow(screen)) return;
+    writeFully(frameFor(screen));
   }
 
-  void ringBell() override { writeFully("\a"); }
+  void ringBell(const console::Screen& screen) override {
+    std::string bytes = onShow(screen) ? std::string() : frameFor(screen);
+    bytes += '\a';
+    writeFully(bytes);
+  }
+
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    if (!signals_) {
+      clock.sleepFor(duration);
+      return;
+    }
+    // Only the signals' events end the sleep early: keys typed meanwhile
+    // stay where they are for the next reader.
+    pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
+    if (::poll(&wake, 1, millisecondsIn(duration)) > 0 && (wake.revents & POLLIN) != 0) {
+      redrawAfterEvents();
+    }
+  }
 
   std::optional<console::KeyEvent> takeKey() override {
-    readAvailable();
+    if (!decoder_.hasKey()) readSome();
     decoder_.expire(now());
-    return decoder_.take();
+    if (std::optional<console::KeyEvent> key = decoder_.take()) return key;
+    // Where a hang-up did not end the run, no key will ever come.
+    if (hungUp_) return console::KeyEvent::endOfInput();
+    return std::nullopt;
   }
 
   void awaitKey() override {
+    // A key already decoded, or bytes that may be waiting, is no reason to
+    // sleep: takeKey has them at once.
+    if (decoder_.hasKey() || input_ != Input::drained || hungUp_) return;
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
-      timeoutMilliseconds =
-          static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+      timeoutMilliseconds = millisecondsIn(*deadline - now());
     }
-    // A terminal that hung up is no longer waited on: without signals the
-    // wait lasts until the program is ended from outside.
-    pollfd waits[2] = {{hungUp_ ? -1 : descriptor_, POLLIN, 0},
+    pollfd waits[2] = {{descriptor_, POLLIN, 0},
                        {signals_ ? signals_->wakeDescriptor() : -1, POLLIN, 0}};
-    const int ready = ::poll(waits, 2, timeoutMilliseconds);
-    if (ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (waits[0].revents & POLLIN) == 0) {
-      hungUp_ = true;
+    if (::poll(waits, 2, timeoutMilliseconds) <= 0) return;
+    if ((waits[1].revents & POLLIN) != 0) redrawAfterEvents();
+    if ((waits[0].revents & POLLIN) != 0) {
+      input_ = Input::readable;
+    } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      hangUp();
     }
-    if (signals_ && shown_ && followEvents()) draw(lastScreen_);
   }
 
   void discardTypeAhead() override {
-    readAvailable();
+    ::tcflush(descriptor_, TCIFLUSH);
     decoder_.clear();
+    input_ = Input::drained;
   }
 
   void takeDisplay() override {
@@ -143,21 +173,34 @@ class TtyTerminal final : public Terminal {
     signals_.reset();
   }
 
-  // A resize or a stop since the last look: the size read anew, and after a
-  // stop a full redraw (others had the terminal).
-  bool followEvents() {
+  // What is known of the terminal's input since the last read.
+  enum class Input {
+    unknown,   // a read filled the buffer: there may be more
+    readable,  // poll said so: a read returns at once
+    drained,   // a read took all there was: only a wait finds more
+  };
+
+  bool onShow(const console::Screen& screen) const { return shown_ && screen == lastScreen_; }
+
+  // A resize or a stop since the last look (the wake pipe said so): the
+  // size read anew, and the screen drawn again in full.
+  void redrawAfterEvents() {
     const SignalEvents events = signals_->takeEvents();
+    // After a stop others had the terminal.
     if (events.continued) writer_.invalidate();
-    if (events.resized || events.continued) writer_.resize(size());
-    return events.resized || events.continued;
+    if (!events.resized && !events.continued) return;
+    writer_.resize(size());
+    if (shown_) writeFully(frameFor(lastScreen_));
   }
 
   // The restore bytes are ready before the frame goes out, so that a signal
   // that comes while it does still finds the ones that fit.
-  void draw(const console::Screen& screen) {
-    const std::string frame = writer_.frame(screen);
+  std::string frameFor(const console::Screen& screen) {
+    lastScreen_ = screen;
+    shown_ = true;
+    std::string frame = writer_.frame(screen);
     if (signals_) signals_->setRestoreBytes(writer_.restore(screen));
-    writeFully(frame);
+    return frame;
   }
 
   TerminalSize size() const {
@@ -170,24 +213,47 @@ class TtyTerminal final : public Terminal {
     return {window.ws_row, window.ws_col};
   }
 
-  // Every byte the terminal has for us now, without waiting.
-  void readAvailable() {
-    if (hungUp_) return;
-    for (;;) {
+  // One read of the terminal, when the decoded keys have run out: the rest
+  // of the type-ahead stays in the kernel's buffer, so however much is
+  // typed, the program holds no more than one read's worth of keys.
+  void readSome() {
+    if (hungUp_ || input_ == Input::drained) return;
+    if (input_ == Input::unknown) {
       pollfd wait{descriptor_, POLLIN, 0};
-      if (::poll(&wait, 1, 0) <= 0 || (wait.revents & POLLIN) == 0) {
-        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+      if (::poll(&wait, 1, 0) < 0) return;
+      if ((wait.revents & POLLIN) == 0) {
+        input_ = Input::drained;
+        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hangUp();
         return;
       }
-      char bytes[256];
-      const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
-      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) {
-        hungUp_ = true;
-        return;
-      }
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
     }
+    char bytes[readSize];
+    const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+      input_ = errno == EINTR ? Input::unknown : Input::drained;
+      return;
+    }
+    if (count <= 0) {
+      // End of file or EIO: the terminal hung up.
+      input_ = Input::drained;
+      hangUp();
+      return;
+    }
+    input_ = static_cast<std::size_t>(count) < sizeof bytes ? Input::drained : Input::unknown;
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
+  }
+
+  // The terminal hung up and no SIGHUP has ended the run (it was blocked,
+  // or no one sent it): the run ends as SIGHUP ends it. Where SIGHUP is
+  // ignored the run carries on without a keyboard, every wait for a key
+  // meeting the end of the input.
+  void hangUp() {
+    hungUp_ = true;
+    sigset_t hangUpSignal;
+    sigemptyset(&hangUpSignal);
+    sigaddset(&hangUpSignal, SIGHUP);
+    ::pthread_sigmask(SIG_UNBLOCK, &hangUpSignal, nullptr);
+    ::raise(SIGHUP);
   }
 
   void writeFully(std::string_view bytes) {
@@ -204,6 +270,8 @@ class TtyTerminal final : public Terminal {
     }
   }
 
+  static constexpr std::size_t readSize = 1024;
+
   int descriptor_;
   bool owned_;
   TerminalWriter writer_;
@@ -211,6 +279,7 @@ class TtyTerminal final : public Terminal {
   std::optional<TerminalSignals> signals_;  // while the display is taken
   console::Screen lastScreen_;
   bool shown_ = false;  // whether lastScreen_ holds a presented screen
+  Input input_ = Input::unknown;
   bool hungUp_ = false;
 };
 
@@ -219,7 +288,10 @@ class TtyTerminal final : public Terminal {
 class HeadlessTerminal final : public Terminal {
  public:
   void present(const console::Screen&) override {}
-  void ringBell() override {}
+  void ringBell(const console::Screen&) override {}
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    clock.sleepFor(duration);
+  }
   std::optional<console::KeyEvent> takeKey() override { return std::nullopt; }
   // Nothing to wait for: sleeps until a signal comes.
   void awaitKey() override { ::pause(); }

@@ -273,15 +273,18 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
   const char* outputFile = options.standardOutputFile ? options.standardOutputFile->c_str() : nullptr;
   int unreadPipe[2] = {-1, -1};
   if (options.standardOutputToClosedPipe && pipe(unreadPipe) != 0) fail("pipe");
+  const std::vector<int> blockedSignals = options.blockedSignals;
 
   pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    // As a shell would start it: default signal handling, nothing blocked,
+    // As a shell would start it: default signal handling, nothing blocked
+    // (unless the test asks for it),
     // the pseudo-terminal as controlling terminal, then the redirections.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : blockedSignals) sigaddset(&blocked, signal);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) {
       std::signal(signal, SIG_DFL);
     }
@@ -459,6 +462,17 @@ void Session::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   if (ioctl(s.master, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
+void Session::hangUp() {
+  State& s = *state_;
+  s.drain();
+  // Closing the far end hangs the program's side up; the harness's own
+  // descriptor of that side goes too, as nothing is left to read back.
+  for (int* end : {&s.master, &s.slave}) {
+    if (*end >= 0) close(*end);
+    *end = -1;
+  }
 }
 
 void Session::sendSignal(int signal) {

@@ -41,6 +41,8 @@ struct Options {
   // pseudo-terminal's defaults.
   tcflag_t inputFlags = 0;
   tcflag_t outputFlags = 0;
+  // Signals blocked when the program starts (a parent may leave them so).
+  std::vector<int> blockedSignals;
 };
 
 // A colour as the VGA palette index 0 to 15 it shows (the harness maps the
@@ -92,6 +94,10 @@ class Session {
   // Stops or restarts the terminal's output, as Scroll Lock or a stalled
   // link does: meanwhile the program's writes to the terminal wait.
   void suspendOutput(bool suspended);
+  // Closes the terminal's far end, as a terminal window closed or a link
+  // dropped: the program's side hangs up. The screen and the modes can no
+  // longer be read back.
+  void hangUp();
 
   // Polls until the predicate holds; false when the deadline passes first.
   bool waitUntil(const std::function<bool()>& predicate,

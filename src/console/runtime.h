@@ -16,21 +16,13 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/display_hand_over.h"
 #include "console/key_source.h"
 #include "console/keyboard.h"
 #include "console/run_error.h"
 #include "console/tone_channel.h"
 
 namespace console {
-
-// The terminal as the run takes it over and gives it back.
-class DisplayHandOver {
- public:
-  virtual ~DisplayHandOver() = default;
-  virtual void takeDisplay() = 0;
-  // Shows the final screen and restores every terminal mode the run changed.
-  virtual void handDisplayBack(const Screen& finalScreen) = 0;
-};
 
 struct StandardHandles {
   bool inputRedirected = false;

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "console/display.h"
+#include "console/display_hand_over.h"
 #include "console/key_source.h"
-#include "console/runtime.h"
 
 namespace platform {
 

@@ -20,14 +20,10 @@
 #include "console/key_source.h"
 #include "console/keyboard.h"
 #include "console/run_error.h"
+#include "console/standard_handles.h"
 #include "console/tone_channel.h"
 
 namespace console {
-
-struct StandardHandles {
-  bool inputRedirected = false;
-  bool outputRedirected = false;
-};
 
 // Exit codes: a run-time error or a break does not end the run as a success.
 namespace exitCodes {

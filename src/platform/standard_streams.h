@@ -3,7 +3,7 @@
 // (a handle is the console only if it is a terminal).
 
 #include "console/key_source.h"
-#include "console/runtime.h"
+#include "console/standard_handles.h"
 
 namespace platform {
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/byte_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display.h"

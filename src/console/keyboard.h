@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "console/byte_streams.h"
 #include "console/console.h"
 #include "console/key_event.h"
 #include "console/key_source.h"

@@ -14,10 +14,10 @@
 #include <functional>
 #include <string_view>
 
+#include "console/byte_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display_hand_over.h"
-#include "console/key_source.h"
 #include "console/keyboard.h"
 #include "console/run_error.h"
 #include "console/standard_handles.h"

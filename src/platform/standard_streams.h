@@ -2,7 +2,7 @@
 // Standard input and output as byte streams, and whether each is redirected
 // (a handle is the console only if it is a terminal).
 
-#include "console/key_source.h"
+#include "console/byte_streams.h"
 #include "console/standard_handles.h"
 
 namespace platform {

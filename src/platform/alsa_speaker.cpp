@@ -54,8 +54,8 @@ namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-constexpr std::int64_t timerInputHz = 1'193'180;
-constexpr std::int64_t cyclesPerTonePeriod = 2'048;
+constexpr std::int64_t timerInputHz = console::Speaker::timerInputHz;
+constexpr std::int64_t cyclesPerTonePeriod = console::Speaker::cyclesPerTonePeriod;
 constexpr unsigned wantedRate = 48'000;
 constexpr snd_pcm_uframes_t wantedPeriodFrames = 1'024;
 constexpr unsigned wantedPeriods = 4;

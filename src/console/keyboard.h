@@ -37,9 +37,8 @@ class Keyboard {
   // Discards the type-ahead, then waits for any one key press and takes it.
   void waitAnyKeyPress();
 
-  static bool recognised(KeyEvent key);
-
  private:
+  static bool recognised(KeyEvent key);
   bool look();
   std::optional<std::uint8_t> readStandardInput();
 

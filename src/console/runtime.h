@@ -50,8 +50,6 @@ class Runtime {
   // Runs the program inside the frame; returns the exit code.
   int run(const std::function<void()>& program);
 
-  std::uint16_t errorState() const { return errorState_; }
-
  private:
   // Writes the report of a run-time error; gives the exit code.
   int endWithReport(const RunError& error);

@@ -69,13 +69,13 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks,
     return;
   }
   // 3. The rounded duration serves only these checks.
-  const double rounded = std::nearbyint(static_cast<double>(durationTicks));
-  if (rounded >= 2147483648.0) raiseError(errors::overflow, where);
-  if (rounded > 65535.0) raiseError(errors::illegalFunctionCall, where);
+  constexpr std::uint64_t twoTo31 = std::uint64_t{1} << 31;
+  const std::uint64_t rounded = nearestWhole(durationTicks, twoTo31, where);
+  if (rounded >= twoTo31) raiseError(errors::overflow, where);
+  if (rounded > 65535) raiseError(errors::illegalFunctionCall, where);
   // 4. L = 22 x d in single precision, rounded to nearest, ties to even.
-  const Number product = 22.0f * durationTicks;
-  const auto lengthL =
-      std::min<std::uint32_t>(static_cast<std::uint32_t>(std::nearbyint(product)), 65535);
+  const Number product = multiply(Number{22}, durationTicks, where);
+  const auto lengthL = static_cast<std::uint32_t>(nearestWhole(product, 65535, where));
   // 5. Too short to sound: nothing at all happens.
   if (lengthL == 0) return;
   // 6. Wait for the tone before: until (queued tones | remaining periods) < 2.

@@ -19,12 +19,20 @@
 #include "tricks/three_in_a_row.h"
 
 int main() {
+  // First, so that a terminal that cannot show the screen is refused before
+  // anything else is touched.
+  std::unique_ptr<platform::Terminal> terminal;
+  try {
+    terminal = platform::openTerminal(platform::TerminalOptions{});
+  } catch (const platform::UnusableTerminal& unusable) {
+    platform::writeErrorLine(unusable.what());
+    return 1;
+  }
   const console::StandardHandles handles = platform::standardHandles();
   platform::StandardInput standardInput;
   platform::StandardOutput standardOutput;
   platform::SystemClock clock;
   platform::AlsaSpeaker speaker;
-  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal();
 
   console::ToneChannel tones(clock, speaker);
   console::Console console(*terminal, tones);

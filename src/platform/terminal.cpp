@@ -170,10 +170,11 @@ class TtyTerminal final : public Terminal {
         return;
       }
       const std::string_view typed(bytes, static_cast<std::size_t>(count));
+      // Behind the notice, Ctrl+C leaves (see the top of this file).
       if (signals_ && shown_ && writer_.tooSmall() && typed.find('\x03') != typed.npos) {
         ::raise(SIGINT);
       }
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
+      decoder_.feed(typed, now());
     }
   }
 

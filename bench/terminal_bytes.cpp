@@ -132,7 +132,7 @@ int main() {
       {"24-bit colour", {ColourMode::trueColour, true, true}},
       // GNU screen's defaults: no background-colour erase. The fewest bytes
       // are those with it, the cost of writing the blanks shows.
-      {"8 no bce", {ColourMode::ansi16, false, false}},
+      {"16 no bce", {ColourMode::ansi16, false, false}},
       {"256 no bce", {ColourMode::palette256, false, false}},
       {"no colour", {ColourMode::none, true, true}},
   };

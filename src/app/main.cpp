@@ -10,6 +10,7 @@
 #include "console/runtime.h"
 #include "console/tone_channel.h"
 #include "platform/alsa_speaker.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -19,7 +20,8 @@
 #include "tricks/three_in_a_row.h"
 
 int main() {
-  // First, so that a terminal that cannot show the screen is refused before
+  platform::prepareStandardDescriptors();
+  // Next, so that a terminal that cannot show the screen is refused before
   // anything else is touched.
   std::unique_ptr<platform::Terminal> terminal;
   try {

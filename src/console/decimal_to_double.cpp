@@ -84,7 +84,7 @@ RoundedBinary roundWide(UInt128 value, int exponent, bool sticky) {
   return roundToBits(static_cast<std::uint64_t>(value), exponent, sticky, significandBits);
 }
 
-double doubleOf(RoundedBinary rounded, const std::source_location& where) {
+double doubleOf(RoundedBinary rounded, const SourceLocation& where) {
   const int leading = rounded.exponent + significandBits - 1;
   if (leading < -1022) return 0.0;
   if (leading > 1023) raiseError(errors::overflow, where);
@@ -201,7 +201,7 @@ std::optional<RoundedBinary> roundSmallQuotient(std::uint64_t digits, int j) {
 
 }  // namespace
 
-double decimalToDouble(DecimalDigits number, std::source_location where) {
+double decimalToDouble(DecimalDigits number, SourceLocation where) {
   if (number.count == 0) return 0.0;
   const int q = number.powerOfLastDigit;
   // The value lies in [10^(magnitude-1), 10^magnitude).

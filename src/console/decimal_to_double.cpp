@@ -20,11 +20,11 @@
 #include "console/decimal_to_double.h"
 
 #include <array>
-#include <bit>
 #include <optional>
 
 #include "console/big_integer.h"
 #include "console/binary_rounding.h"
+#include "console/bit_cast.h"
 #include "console/run_error.h"
 #include "console/uint128.h"
 
@@ -90,7 +90,7 @@ double doubleOf(RoundedBinary rounded, const SourceLocation& where) {
   if (leading > 1023) raiseError(errors::overflow, where);
   const std::uint64_t bits =
       static_cast<std::uint64_t>(leading + 1023) << 52 | (rounded.significand & 0xFFFFFFFFFFFFFull);
-  return std::bit_cast<double>(bits);
+  return bitCast<double>(bits);
 }
 
 BigInteger bigIntegerOf(const DecimalDigits& number) {

@@ -13,11 +13,11 @@
 
 #include "console/number.h"
 
-#include <bit>
 #include <cstdint>
 #include <utility>
 
 #include "console/binary_rounding.h"
+#include "console/bit_cast.h"
 #include "console/run_error.h"
 
 namespace console {
@@ -35,7 +35,7 @@ constexpr int smallestExponent = -126;  // of the leading bit of a normal Number
 constexpr int largestExponent = 127;
 
 Parts partsOf(Number value, const SourceLocation& where) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = bitCast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const std::uint32_t biased = (bits >> 23) & 0xFFu;
   const std::uint32_t fraction = bits & 0x7FFFFFu;
@@ -56,7 +56,7 @@ Number numberOf(bool negative, std::uint64_t significand, int exponent,
   const std::uint32_t bits = (negative ? 0x80000000u : 0u) |
                              static_cast<std::uint32_t>(leading + 127) << 23 |
                              static_cast<std::uint32_t>(rounded.significand & 0x7FFFFFu);
-  return std::bit_cast<Number>(bits);
+  return bitCast<Number>(bits);
 }
 
 Number sum(Parts a, Parts b, const SourceLocation& where) {
@@ -101,7 +101,7 @@ Number absolute(Number a, SourceLocation where) {
 }
 
 Number toNumber(double value, SourceLocation where) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bitCast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const auto biased = static_cast<int>((bits >> 52) & 0x7FFu);
   const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFull;

@@ -115,13 +115,17 @@
 
   const page = {
     terminal: terminal,
-    // When the first frame was on the terminal, in ms since navigation.
+    // When the first frame was drawn, in ms since the navigation started.
     firstFrameAt: null,
     exitCode: null,
 
     write(bytes) {
       terminal.write(bytes, () => {
-        if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+        if (page.firstFrameAt !== null) return;
+        // Parsed now; on the screen once the emulator has rendered it.
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+        }));
       });
     },
 

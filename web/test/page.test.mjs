@@ -173,6 +173,28 @@ test('a bad answer gives "Redo from start" and the question again', async () => 
   });
 });
 
+test('editing keys reach the line editor through the key decoder, a lone Esc too', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    const question = 'what is your AGE in years? = ';
+    await typeKeys(page, '3');
+    await waitForScreen(page, asks(question), 'the first question');
+    const answerShows = (text, column) => (screen) =>
+      rowText(screen, 17) === (question + text).trimEnd() && screen.cursor.column === column && screen.cursor.visible;
+    // Home and Del arrive as escape sequences.
+    await typeKeys(page, '12');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Delete');
+    await waitForScreen(page, answerShows('2', question.length + 1), 'Home and Del applied');
+    // Esc alone is known only once no more of a sequence follows.
+    await page.keyboard.press('Escape');
+    await waitForScreen(page, answerShows('', question.length + 1), 'the line cleared by Esc');
+    await typeKeys(page, '35\r');
+    await waitForScreen(page, (screen) => rowText(screen, 18) === "let's multiply that by 2: 35 x 2 = 70",
+                        'the first step with the edited answer');
+  });
+});
+
 test('"q" leaves the quit screen, says in words that the program ended, and a key starts it again', async () => {
   await withPage(async (page) => {
     await waitForMenu(page);

@@ -211,30 +211,58 @@ test('"q" leaves the quit screen, says in words that the program ended, and a ke
   });
 });
 
-test('a run-time error keeps its report and the pause on the screen, then says what happened', async () => {
-  await withPage(async (page) => {
-    await waitForMenu(page);
-    await typeKeys(page, '3');
-    await waitForScreen(page, asks('what is your AGE in years? = '), 'the first question');
-    await typeKeys(page, '1E37\r');
-    const pauseRow = (shown) =>
-      shown.rows.findIndex((_, i) => rowText(shown, i + 1) === 'Hit any key to return to system') + 1;
-    const screen = await waitForScreen(page, (shown) => pauseRow(shown) > 0, 'the pause', trickDeadlineMs);
-    const row = pauseRow(screen);
-    assert.match(rowText(screen, row - 2), /^Overflow in module TEASERS  at address [0-9A-F]{4}:[0-9A-F]{4}$/,
-                 framed(screen));
-    assert.equal(rowText(screen, row - 1), '');
-    // Keys typed in the first moments of the pause are dropped (they may be
-    // held down from before): the test lets the pause settle first.
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(await page.$eval('#ended', (line) => line.hidden), true, 'the pause waits for a key');
+test('a run-time error or a break keeps its report and the pause on the screen, then says what happened', async () => {
+  const cases = [
+    {
+      what: 'a huge age',
+      key: '3',
+      question: 'what is your AGE in years? = ',
+      type: async (page) => typeKeys(page, '1E37\r'),
+      // The report, a blank row, the pause.
+      reportOffset: 2,
+      report: /^Overflow in module TEASERS  at address [0-9A-F]{4}:[0-9A-F]{4}$/,
+      words: /^The program ended on a run-time error: its report is on the screen\. .*start again/,
+    },
+    {
+      what: 'Ctrl+C while typing',
+      key: '1',
+      question: 'Pick a number from 1 to 9 = ',
+      type: async (page) => {
+        await typeKeys(page, '5');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyC');
+        await page.keyboard.up('Control');
+      },
+      // "*Break*" right after the typed answer, the pause on the next row.
+      reportOffset: 1,
+      report: /^Pick a number from 1 to 9 = 5\*Break\*$/,
+      words: /^The run was broken off with Ctrl\+C\. .*start again/,
+    },
+  ];
+  await Promise.all(cases.map(async (c) => {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      await typeKeys(page, c.key);
+      await waitForScreen(page, asks(c.question), `${c.what}: the first question`);
+      await c.type(page);
+      const pauseRow = (shown) =>
+        shown.rows.findIndex((_, i) => rowText(shown, i + 1) === 'Hit any key to return to system') + 1;
+      const screen = await waitForScreen(page, (shown) => pauseRow(shown) > 0, `${c.what}: the pause`,
+                                         trickDeadlineMs);
+      const row = pauseRow(screen);
+      assert.match(rowText(screen, row - c.reportOffset), c.report, `${c.what}:\n${framed(screen)}`);
+      if (c.reportOffset === 2) assert.equal(rowText(screen, row - 1), '', `${c.what}: the blank row`);
+      // Keys typed in the first moments of the pause are dropped (they may be
+      // held down from before): the test lets the pause settle first.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(await page.$eval('#ended', (line) => line.hidden), true, `${c.what}: the pause waits for a key`);
 
-    await typeKeys(page, 'x');
-    await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-    const ended = await page.$eval('#ended', (line) => line.textContent);
-    assert.match(ended, /run-time error/);
-    assert.match(rowText(await readScreen(page), row - 2), /^Overflow/, 'the report stays');
-  });
+      await typeKeys(page, 'x');
+      await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
+      assert.match(await page.$eval('#ended', (line) => line.textContent), c.words, c.what);
+      assert.match(rowText(await readScreen(page), row - c.reportOffset), c.report, `${c.what}: the report stays`);
+    });
+  }));
 });
 
 test('each menu choice schedules its square wave for 9 clock ticks, after the key resumed the audio', async () => {

@@ -75,7 +75,10 @@ console::TimeOfDay localTimeOfDay() {
   return console::TimeOfDay{fields[0], fields[1], fields[2], fields[3]};
 }
 
-double monotonicMilliseconds() { return pageNow(); }
+std::chrono::nanoseconds monotonicTime() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double, std::milli>(pageNow()));
+}
 
 void sleepMilliseconds(unsigned milliseconds) { emscripten_sleep(milliseconds); }
 

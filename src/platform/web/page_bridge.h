@@ -4,6 +4,7 @@
 // line shown when the run has ended; the program reaches them only through
 // these functions.
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -35,8 +36,8 @@ void soundBell();
 
 // The local time of day, from the page's Date.
 console::TimeOfDay localTimeOfDay();
-// Milliseconds on the page's monotonic clock.
-double monotonicMilliseconds();
+// The page's monotonic clock (performance.now()).
+std::chrono::nanoseconds monotonicTime();
 // Gives the page back its event loop for at least this long.
 void sleepMilliseconds(unsigned milliseconds);
 

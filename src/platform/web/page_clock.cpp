@@ -8,10 +8,7 @@ namespace platform::web {
 
 console::TimeOfDay PageClock::timeOfDay() { return localTimeOfDay(); }
 
-std::chrono::nanoseconds PageClock::monotonic() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::duration<double, std::milli>(monotonicMilliseconds()));
-}
+std::chrono::nanoseconds PageClock::monotonic() { return monotonicTime(); }
 
 // Rounded up to whole milliseconds, the page's timer grain, so that a sleep
 // never ends before the time asked for.

@@ -13,11 +13,6 @@ unsigned packed(Rgb colour) {
   return (unsigned{colour.red} << 16) | (unsigned{colour.green} << 8) | unsigned{colour.blue};
 }
 
-std::chrono::nanoseconds now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::duration<double, std::milli>(monotonicMilliseconds()));
-}
-
 }  // namespace
 
 // The writer uses 24-bit colour only; the palette still matters for anything
@@ -49,20 +44,20 @@ void PageTerminal::readTyped() {
   for (;;) {
     const std::size_t count = takeTypedBytes(bytes, sizeof bytes);
     if (count == 0) return;
-    decoder_.feed(std::string_view(bytes, count), now());
+    decoder_.feed(std::string_view(bytes, count), monotonicTime());
   }
 }
 
 std::optional<console::KeyEvent> PageTerminal::takeKey() {
   readTyped();
-  decoder_.expire(now());
+  decoder_.expire(monotonicTime());
   return decoder_.take();
 }
 
 void PageTerminal::awaitKey() {
   int timeoutMilliseconds = -1;
   if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - monotonicTime());
     timeoutMilliseconds = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
   }
   awaitTyping(timeoutMilliseconds);

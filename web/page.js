@@ -28,8 +28,9 @@
     minimumContrastRatio: 1,
   });
   terminal.open(screen);
+  // Keys go to the emulator wherever the page is clicked.
   terminal.focus();
-  screen.addEventListener('mousedown', () => terminal.focus());
+  document.addEventListener('mouseup', () => terminal.focus());
 
   // Scaled to the window, keeping the terminal's own aspect ratio, with a
   // margin of border colour all around. Only the cells show: the emulator's

@@ -4,11 +4,13 @@
 
 #include "app/program.h"
 #include "platform/alsa_speaker.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 
 int main() {
+  platform::prepareStandardDescriptors();
   const console::StandardHandles handles = platform::standardHandles();
   platform::StandardInput standardInput;
   platform::StandardOutput standardOutput;

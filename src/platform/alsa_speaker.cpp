@@ -47,6 +47,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal_signals.h"
+
 namespace platform {
 namespace {
 
@@ -291,6 +293,7 @@ struct AlsaSpeaker::Shared {
 };
 
 void AlsaSpeaker::Shared::run() {
+  holdTerminalSignalsOnThisThread();
   // Before any other ALSA call.
   snd_lib_error_set_handler(silentErrorHandler);
   std::optional<Device> opened = Device::open();

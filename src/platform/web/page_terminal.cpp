@@ -37,7 +37,11 @@ void PageTerminal::present(const console::Screen& screen) {
   writeToPage(writer_.frame(screen));
 }
 
-void PageTerminal::ringBell() { soundBell(); }
+// The model goes on show first, so the bell sounds with what it belongs to.
+void PageTerminal::ringBell(const console::Screen& screen) {
+  present(screen);
+  soundBell();
+}
 
 void PageTerminal::readTyped() {
   char bytes[256];

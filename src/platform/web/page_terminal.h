@@ -6,6 +6,9 @@
 // and its own key decoder reads what it sends for each key press. The page
 // around the emulator shows the border colour.
 
+#include <chrono>
+
+#include "console/clock.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/runtime.h"
@@ -22,7 +25,12 @@ class PageTerminal final : public console::Display,
   PageTerminal();
 
   void present(const console::Screen& screen) override;
-  void ringBell() override;
+  void ringBell(const console::Screen& screen) override;
+  // The page scales the emulator to its window by itself: nothing needs
+  // drawing again while the program sleeps.
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    clock.sleepFor(duration);
+  }
 
   std::optional<console::KeyEvent> takeKey() override;
   void awaitKey() override;

@@ -285,7 +285,10 @@ void AlsaSpeaker::Shared::playRun(Device& device, ToneSchedule& schedule,
         writing ? device.topUp(schedule, samples) : device.timeToPlayOut();
     lock.lock();
     if (!wait) break;
-    wake.wait_for(lock, *wait, [&] { return cutOff() || !tones.empty(); });
+    // Only a wait that is one: a wait of none would still cost a system call.
+    if (*wait > std::chrono::nanoseconds(0)) {
+      wake.wait_for(lock, *wait, [&] { return cutOff() || !tones.empty(); });
+    }
   }
   schedule.clear();
   lock.unlock();

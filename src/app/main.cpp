@@ -10,6 +10,7 @@
 #include "console/runtime.h"
 #include "console/tone_channel.h"
 #include "platform/alsa_speaker.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -19,6 +20,7 @@
 #include "tricks/three_in_a_row.h"
 
 int main() {
+  platform::prepareStandardDescriptors();
   const console::StandardHandles handles = platform::standardHandles();
   platform::StandardInput standardInput;
   platform::StandardOutput standardOutput;

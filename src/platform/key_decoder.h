@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// The rest of a sequence that the decoder takes without holding its bytes:
+// a control sequence too long to be any key's, or a control string.
+enum class SkippedSequence { none, controlSequence, controlString };
+
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence.
@@ -28,6 +32,8 @@ class KeyDecoder {
   std::optional<std::chrono::nanoseconds> deadline() const;
   // The next decoded key press.
   std::optional<console::KeyEvent> take();
+  // Whether take() has a key press to give now.
+  bool hasKey() const { return !decoded_.empty(); }
   // Forgets decoded keys and any partial sequence.
   void clear();
 
@@ -37,7 +43,8 @@ class KeyDecoder {
   void decode(bool timedOut);
 
   std::string pending_;  // bytes of a key not yet complete (at most one key's)
-  std::chrono::nanoseconds lastByteTime_{};  // when the last pending byte came
+  SkippedSequence skipping_ = SkippedSequence::none;  // what the coming bytes continue
+  std::chrono::nanoseconds lastByteTime_{};  // when the last byte of an unfinished key came
   std::deque<console::KeyEvent> decoded_;
 };
 

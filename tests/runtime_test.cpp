@@ -33,7 +33,7 @@ class RuntimeTest : public ::testing::Test {
   }
 
   fakes::Rig rig;
-  std::source_location location = std::source_location::current();
+  console::SourceLocation location = console::SourceLocation::current();
 };
 
 TEST_F(RuntimeTest, NormalEndLeavesTheScreenAndEndsWithCodeZero) {

@@ -54,7 +54,9 @@ int overflowTheStack(int depth) {
 // first key, after handing the terminal back; but "!" makes it crash by a
 // stack overflow.
 [[noreturn]] void runChild() {
-  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal();
+  // Whatever terminal the tests themselves run in, or none.
+  ::setenv("TERM", "xterm-256color", 1);
+  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal(platform::TerminalOptions{});
   terminal->takeDisplay();
   const console::Screen screen = childScreen();
   terminal->present(screen);

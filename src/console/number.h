@@ -12,23 +12,24 @@
 // mode, flush-to-zero, excess precision) a compiler or a library leaves.
 
 #include <cstdint>
-#include <source_location>
+
+#include "console/source_location.h"
 
 namespace console {
 
 using Number = float;
 
-Number add(Number a, Number b, std::source_location where = std::source_location::current());
+Number add(Number a, Number b, SourceLocation where = SourceLocation::current());
 Number subtract(Number a, Number b,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
 Number multiply(Number a, Number b,
-                std::source_location where = std::source_location::current());
-Number absolute(Number a, std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
+Number absolute(Number a, SourceLocation where = SourceLocation::current());
 
 // A parsed double-precision value stored as a Number: rounded to nearest,
 // "Overflow" when it rounds to 2^128 or more, 0 when it stays below the
 // smallest normal Number.
-Number toNumber(double value, std::source_location where = std::source_location::current());
+Number toNumber(double value, SourceLocation where = SourceLocation::current());
 
 // The Number nearest to dividend / divisor, for a value kept in whole units
 // (the clock's hundredths of a second). The divisor is not 0.
@@ -37,6 +38,6 @@ Number quotient(std::uint32_t dividend, std::uint32_t divisor);
 // The whole number nearest to a Number that is not negative, ties to even,
 // or `cap` (below 2^63) when that is smaller.
 std::uint64_t nearestWhole(Number value, std::uint64_t cap,
-                           std::source_location where = std::source_location::current());
+                           SourceLocation where = SourceLocation::current());
 
 }  // namespace console

@@ -13,6 +13,10 @@
 // its own signal keys, so that Ctrl+C and Ctrl+\ still end the run. The
 // settings are taken without flushing type-ahead and given back exactly,
 // on every way out.
+//
+// While the terminal is too small and the writer shows its notice, keys
+// wait in the type-ahead for the screen to be seen again; only Ctrl+C acts,
+// ending the program as SIGINT does (the notice says so).
 
 #include "platform/terminal.h"
 
@@ -34,6 +38,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_capabilities.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_writer.h"
 
@@ -75,10 +80,8 @@ termios runSettings(termios settings, bool keysFromTerminal) {
 
 class TtyTerminal final : public Terminal {
  public:
-  TtyTerminal(int descriptor, bool owned)
-      : descriptor_(descriptor),
-        owned_(owned),
-        writer_(environment("TERM"), environment("COLORTERM")) {}
+  TtyTerminal(int descriptor, bool owned, TerminalFeatures features)
+      : descriptor_(descriptor), owned_(owned), writer_(features) {}
 
   ~TtyTerminal() override {
     // A run that ends without handing the display back still leaves the
@@ -117,7 +120,14 @@ class TtyTerminal final : public Terminal {
   std::optional<console::KeyEvent> takeKey() override {
     if (!decoder_.hasKey()) readSome();
     decoder_.expire(now());
-    if (std::optional<console::KeyEvent> key = decoder_.take()) return key;
+    // Behind the notice keys wait for the screen to show again; the terminal
+    // is still read, for a Ctrl+C.
+    const bool held = keysHeld();
+    if (held || !decoder_.hasKey()) readSome();
+    decoder_.expire(now());
+    if (!held) {
+      if (std::optional<console::KeyEvent> key = decoder_.take()) return key;
+    }
     // Where a hang-up did not end the run, no key will ever come.
     if (hungUp_) return console::KeyEvent::endOfInput();
     return std::nullopt;
@@ -126,7 +136,7 @@ class TtyTerminal final : public Terminal {
   void awaitKey() override {
     // A key already decoded, or bytes that may be waiting, is no reason to
     // sleep: takeKey has them at once.
-    if (decoder_.hasKey() || input_ != Input::drained || hungUp_) return;
+    if ((decoder_.hasKey() && !keysHeld()) || input_ != Input::drained || hungUp_) return;
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
       timeoutMilliseconds = millisecondsIn(*deadline - now());
@@ -168,7 +178,7 @@ class TtyTerminal final : public Terminal {
   // settings.
   void giveBack() {
     if (!signals_) return;
-    writeFully(writer_.restore(lastScreen_));
+    writeFully(writer_.clearOutside() + writer_.restore(lastScreen_));
     signals_->giveBack();
     signals_.reset();
   }
@@ -240,7 +250,22 @@ class TtyTerminal final : public Terminal {
       return;
     }
     input_ = static_cast<std::size_t>(count) < sizeof bytes ? Input::drained : Input::unknown;
-    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
+    const std::string_view typed(bytes, static_cast<std::size_t>(count));
+    if (keysHeld() && typed.find('\x03') != std::string_view::npos) leaveFromNotice();
+    decoder_.feed(typed, now());
+  }
+
+  // While the notice shows, keys wait for the screen.
+  bool keysHeld() const { return signals_ && shown_ && writer_.tooSmall(); }
+
+  // Ctrl+C behind the notice ends the run as SIGINT does, blocked or not:
+  // the notice offers it.
+  static void leaveFromNotice() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    ::raise(SIGINT);
   }
 
   // The terminal hung up and no SIGHUP has ended the run (it was blocked,
@@ -300,13 +325,45 @@ class HeadlessTerminal final : public Terminal {
   void handDisplayBack(const console::Screen&) override {}
 };
 
+// What the writer is told, from the terminal's entry, COLORTERM and the
+// options; refused for a terminal that cannot place the cursor.
+TerminalFeatures featuresOf(const TerminalOptions& options) {
+  const std::string_view term = environment("TERM");
+  const TerminalCapabilities capabilities = readTerminalCapabilities(term);
+  if (!capabilities.addressable) {
+    if (term.empty()) {
+      throw UnusableTerminal(
+          "brainteasers: TERM is not set, so the terminal's type is unknown; set TERM to it "
+          "(for example TERM=xterm-256color) and start brainteasers again");
+    }
+    throw UnusableTerminal("brainteasers: the terminal type \"" + std::string(term) +
+                           "\" cannot place the cursor; run brainteasers in a terminal that can "
+                           "(such as xterm), with TERM set to that terminal's type");
+  }
+  // COLORTERM comes along from the terminal around GNU screen, which (before
+  // version 5) drops 24-bit colours instead of passing them on.
+  const std::string_view colorTerm = term.starts_with("screen") ? "" : environment("COLORTERM");
+  return {options.colour ? colourModeFor(capabilities.colours, colorTerm) : ColourMode::none,
+          capabilities.backgroundErase, capabilities.cursorShape};
+}
+
+std::unique_ptr<Terminal> ttyTerminal(int descriptor, bool owned,
+                                      const TerminalOptions& options) {
+  try {
+    return std::make_unique<TtyTerminal>(descriptor, owned, featuresOf(options));
+  } catch (const UnusableTerminal&) {
+    if (owned) ::close(descriptor);
+    throw;
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Terminal> openTerminal() {
+std::unique_ptr<Terminal> openTerminal(const TerminalOptions& options) {
   const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (controlling >= 0) return std::make_unique<TtyTerminal>(controlling, true);
+  if (controlling >= 0) return ttyTerminal(controlling, true, options);
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
-    if (::isatty(standard) == 1) return std::make_unique<TtyTerminal>(standard, false);
+    if (::isatty(standard) == 1) return ttyTerminal(standard, false, options);
   }
   return std::make_unique<HeadlessTerminal>();
 }

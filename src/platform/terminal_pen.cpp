@@ -17,11 +17,14 @@ PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
   std::string fromReset = "0";
   Pen afterReset{unknownColour, need.background, need.blink.value_or(false)};
   if (need.blink.value_or(false)) appendParameter(fromReset, "5");
-  if (need.foreground) {
+  // The reset itself gives the default colours.
+  if (need.foreground && *need.foreground != defaultColour) {
     appendParameter(fromReset, foregroundParameters(mode, *need.foreground));
     afterReset.foreground = *need.foreground;
   }
-  appendParameter(fromReset, backgroundParameters(mode, need.background));
+  if (need.background != defaultColour) {
+    appendParameter(fromReset, backgroundParameters(mode, need.background));
+  }
   if (!from.blink) return {sgr(fromReset), afterReset};
 
   // Step by step: only the parts that differ.

@@ -1,7 +1,10 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include "quit_layout.h"
 
 namespace e2e {
 namespace {
@@ -9,16 +12,10 @@ namespace {
 constexpr int black = 0;
 constexpr int red = 4;
 
-constexpr std::string_view quitCall = "Call " BRAINTEASERS_CATALOG_PHONE_NUMBER " for a free catalog.";
-constexpr std::array<PlacedText, 2> quit{{
-    {1, 1, "Distributed by Brackenford."},
-    {2, 1, quitCall},
-}};
-
 }  // namespace
 
 std::span<const PlacedText> menuTexts() { return layout::menuTexts; }
-std::span<const PlacedText> quitTexts() { return quit; }
+std::span<const PlacedText> quitTexts() { return layout::quitTexts; }
 
 std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts) {
   std::array<std::array<char, 80>, 25> expected{};
@@ -30,7 +27,9 @@ std::vector<std::string> differences(Session& session, std::span<const PlacedTex
     }
   }
   std::vector<std::string> found;
-  for (int row = 1; row <= 25; ++row) {
+  // A terminal of 24 rows shows rows 1 to 24.
+  const int rows = std::min(25, session.rows());
+  for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const char text = expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
       const CellView cell = session.cell(row, column);

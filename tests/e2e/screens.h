@@ -19,8 +19,8 @@ std::span<const PlacedText> menuTexts();
 std::span<const PlacedText> quitTexts();
 
 // Every cell of the 80 x 25 screen that differs from the texts black on red
-// with every other cell a red blank, described for a failure message; empty
-// when the screen shows exactly that.
+// with every other cell a red blank (on a terminal of 24 rows, rows 1 to 24),
+// described for a failure message; empty when the screen shows exactly that.
 std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts);
 // The first few differences, one per line.
 std::string describe(const std::vector<std::string>& differences);

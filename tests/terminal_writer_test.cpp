@@ -336,6 +336,31 @@ TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
   }
 }
 
+// With row 25 blank, a 25-row terminal scrolls its whole screen by LFs on
+// row 25: no margins to set, nothing left to undo if the program is killed
+// in the middle of the frame. A taller terminal keeps to the window's margins.
+TEST(TerminalWriterTest, ScrollsTheWholeScreenWhenRow25IsBlankAndTheLast) {
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (TerminalSize size : sizes) {
+      for (int scrolls : {1, 3, 12}) {
+        Rig rig(kind, size);
+        Screen screen = numberedRows();
+        screen.fillRow(console::screenRows, console::Cell{' ', 0x40});
+        rig.present(screen);
+        for (int i = 0; i < scrolls; ++i) screen.scrollWindowUp(0x40);
+        const std::string frame = rig.present(screen);
+        const std::string context = std::to_string(scrolls) + " scrolls, " + describe(kind, size);
+        EXPECT_EQ(rig.differences(screen), "") << context;
+        const bool margins = frame.find("\x1b[1;24r") != std::string::npos;
+        EXPECT_EQ(margins, size.rows != console::screenRows) << context;
+        EXPECT_NE(frame.find(std::string(static_cast<std::size_t>(scrolls), '\n')),
+                  std::string::npos)
+            << context << ": replayed as a scroll";
+      }
+    }
+  }
+}
+
 // The words the terminal shows, one blank between each.
 std::string words(const VirtualTerminal& terminal) {
   std::istringstream text([&terminal] {

@@ -9,8 +9,10 @@
 // column 80 and below row 25 shows the border colour. On a smaller one the
 // writer shows a notice asking for 80 x 25 instead and draws the model
 // again, exactly, once the terminal is large enough. A scroll of the model's
-// text window is replayed as a scroll of rows 1 to 24 (the terminal is
-// taken to erase with the current background). Every cell goes out as its
+// text window is replayed as a scroll of rows 1 to 24, or, on a terminal of
+// exactly 25 rows where that costs less, as a scroll of the whole screen
+// followed by redrawing row 25 (the terminal is taken to erase with the
+// current background). Every cell goes out as its
 // code page 437 glyph in UTF-8, so no content can act as a control. The
 // cursor is hidden except while the model shows its cursor mark, and then
 // stands on the mark's cell, blinking as the PC's does: an underline for
@@ -64,8 +66,10 @@ class TerminalWriter {
   Plan planFromShadow(const ShownCells& target, std::optional<CursorPosition> finalCursor);
   Plan planAfterClear(const ShownCells& target, std::uint8_t border,
                       std::optional<CursorPosition> finalCursor);
+  enum class ScrolledRows { window, wholeScreen };
   Plan planAfterScroll(const ShownCells& target, std::uint64_t scrolls,
-                       std::uint8_t blankBackground, std::optional<CursorPosition> finalCursor);
+                       std::uint8_t blankBackground, ScrolledRows scrolledRows,
+                       std::optional<CursorPosition> finalCursor);
   PlanSettings settings(std::uint8_t border) const;
 
   ColourMode mode_;

@@ -1,9 +1,9 @@
 // The curses peer of the comparison benchmark: the same menu and line
-// drawn through ncurses, as a small curses program would write them.
+// drawn through ncurses, as a small curses program would write them. It
+// uses nothing of the C++ library that needs linking, so that, like a
+// curses program written in C, it loads only the C library and ncurses.
 
 #include <curses.h>
-
-#include <string>
 
 #include "peer_screen.h"
 
@@ -17,7 +17,7 @@ int main() {
   init_pair(1, COLOR_BLACK, COLOR_RED);
   bkgd(COLOR_PAIR(1));
   for (const layout::PlacedText& text : layout::menuTexts) {
-    mvaddstr(text.row - 1, text.column - 1, std::string(text.text).c_str());
+    mvaddnstr(text.row - 1, text.column - 1, text.text.data(), static_cast<int>(text.text.size()));
   }
   refresh();
 
@@ -34,7 +34,8 @@ int main() {
         running = false;
       } else if (!editing && key == '1') {
         editing = true;
-        mvaddstr(peers::promptRow - 1, 0, std::string(peers::prompt).c_str());
+        mvaddnstr(peers::promptRow - 1, 0, peers::prompt.data(),
+                  static_cast<int>(peers::prompt.size()));
         curs_set(1);
       } else if (editing && lineLength < peers::maximumLineLength) {
         ++lineLength;

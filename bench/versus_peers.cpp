@@ -231,7 +231,6 @@ struct Figures {
 };
 
 std::optional<Figures> measure(const Program& program, int warmRuns, int coldRuns) {
-  Figures result;
   const std::optional<StartFigures> start = measureStart(program, warmRuns, coldRuns);
   const std::optional<double> bytes = bytesPerEchoedKey(program);
   const std::optional<PasteFigures> paste10k = measurePaste(program, 10'000);

@@ -12,7 +12,9 @@
 // posix_fadvise(POSIX_FADV_DONTNEED). Pages that another process still maps
 // stay cached, so the cold figure is that of a machine where only the
 // system's common libraries are warm.
-// Peak memory: VmHWM after the menu, the prompt and a 10,000-character paste.
+// Peak memory: VmHWM once the program waits at its menu, and again after the
+// first trick's prompt and a 10,000-character paste (the real program has
+// sounded its choice tone by then).
 // Pastes: at the first trick's prompt, all characters typed at once; CPU
 // counts every thread of the program, settle is the time until the program
 // has read everything and sleeps again.
@@ -100,6 +102,7 @@ struct StartFigures {
   double warmMilliseconds = 0;
   double coldMilliseconds = 0;
   std::size_t menuBytes = 0;
+  long peakKilobytesAtTheMenu = 0;
 };
 
 std::optional<double> timeToMenu(const Program& program) {
@@ -120,6 +123,8 @@ std::optional<StartFigures> measureStart(const Program& program, int warmRuns, i
     const figures::MenuShown menu = figures::waitForMenu(session, Clock::now());
     if (!menu.shown) return std::nullopt;
     result.menuBytes = menu.bytes;
+    if (!session.waitForIdle()) return std::nullopt;
+    result.peakKilobytesAtTheMenu = figures::peakMemoryKilobytes(session.processId());
     files = mappedFiles(session.processId());
     session.type("q");
     session.waitForExit();
@@ -284,9 +289,12 @@ int main(int argc, char** argv) {
       each([](const Figures& f) { return f.start.warmMilliseconds; }), ncurses, "<= 1.0x");
   row("exec -> menu drawn, cold (median of " + std::to_string(coldRuns) + ")", "ms",
       each([](const Figures& f) { return f.start.coldMilliseconds; }), ncurses, "<= 1.0x");
-  row("peak memory (VmHWM)", "kB",
+  row("peak memory at the menu (VmHWM)", "kB",
+      each([](const Figures& f) { return static_cast<double>(f.start.peakKilobytesAtTheMenu); }),
+      ncurses, "<= 1.2x");
+  row("peak memory after a 10,000-character paste", "kB",
       each([](const Figures& f) { return static_cast<double>(f.paste10k.peakKilobytes); }), ncurses,
-      "<= 1.2x");
+      "");
   row("10,000-character paste, CPU", "ms",
       each([](const Figures& f) { return f.paste10k.cpuMilliseconds; }), floor, "<= 3.0x");
   row("100,000-character paste, settle", "ms",

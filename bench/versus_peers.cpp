@@ -5,6 +5,7 @@
 //
 //   bench_versus_peers [warm runs] [cold runs]
 //
+// The three programs run stripped, as installed.
 // Start: from just before the harness starts the program to the output that
 // completes the menu; warm is the median of the warm runs, cold the median
 // of runs each started after every file the program maps (its executable

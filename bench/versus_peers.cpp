@@ -6,13 +6,13 @@
 //   bench_versus_peers [warm runs] [cold runs]
 //
 // The three programs run stripped, as installed.
-// Start: from just before the harness starts the program to the output that
-// completes the menu; warm is the median of the warm runs, cold the median
-// of runs each started after every file the program maps (its executable
-// and its libraries) was dropped from the page cache with
-// posix_fadvise(POSIX_FADV_DONTNEED). Pages that another process still maps
-// stay cached, so the cold figure is that of a machine where only the
-// system's common libraries are warm.
+// Start, the three taking turns run by run: from just before the harness
+// starts the program to the output that completes the menu. Warm is the
+// median of the warm runs; cold the median of runs each started after every
+// file the program maps (its executable and its libraries) was dropped from
+// the page cache with posix_fadvise(POSIX_FADV_DONTNEED). Pages that another
+// process still maps stay cached, so the cold figure is that of a machine
+// where only the system's common libraries are warm.
 // Peak memory: VmHWM once the program waits at its menu, and again after the
 // first trick's prompt and a 10,000-character paste (the real program has
 // sounded its choice tone by then).
@@ -32,6 +32,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,36 +117,39 @@ std::optional<double> timeToMenu(const Program& program) {
   return figures::milliseconds(menu.afterStart);
 }
 
-std::optional<StartFigures> measureStart(const Program& program, int warmRuns, int coldRuns) {
-  StartFigures result;
-  std::vector<std::string> files;
-  {
-    e2e::Session session({program.path}, {});
+// The start of each program, the programs taking turns run by run, so that
+// a change in the machine's load falls on all of them alike.
+std::optional<std::vector<StartFigures>> measureStarts(std::span<const Program> programs,
+                                                       int warmRuns, int coldRuns) {
+  const std::size_t count = programs.size();
+  std::vector<StartFigures> results(count);
+  std::vector<std::vector<std::string>> files(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    e2e::Session session({programs[i].path}, {});
     const figures::MenuShown menu = figures::waitForMenu(session, Clock::now());
-    if (!menu.shown) return std::nullopt;
-    result.menuBytes = menu.bytes;
-    if (!session.waitForIdle()) return std::nullopt;
-    result.peakKilobytesAtTheMenu = figures::peakMemoryKilobytes(session.processId());
-    files = mappedFiles(session.processId());
+    if (!menu.shown || !session.waitForIdle()) return std::nullopt;
+    results[i].menuBytes = menu.bytes;
+    results[i].peakKilobytesAtTheMenu = figures::peakMemoryKilobytes(session.processId());
+    files[i] = mappedFiles(session.processId());
     session.type("q");
     session.waitForExit();
   }
-  std::vector<double> warm;
-  for (int run = 0; run < warmRuns; ++run) {
-    const std::optional<double> time = timeToMenu(program);
-    if (!time) return std::nullopt;
-    warm.push_back(*time);
+  std::vector<std::vector<double>> warm(count);
+  std::vector<std::vector<double>> cold(count);
+  for (int run = 0; run < warmRuns + coldRuns; ++run) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool isCold = run >= warmRuns;
+      if (isCold) dropFromPageCache(files[i]);
+      const std::optional<double> time = timeToMenu(programs[i]);
+      if (!time) return std::nullopt;
+      (isCold ? cold : warm)[i].push_back(*time);
+    }
   }
-  std::vector<double> cold;
-  for (int run = 0; run < coldRuns; ++run) {
-    dropFromPageCache(files);
-    const std::optional<double> time = timeToMenu(program);
-    if (!time) return std::nullopt;
-    cold.push_back(*time);
+  for (std::size_t i = 0; i < count; ++i) {
+    results[i].warmMilliseconds = figures::median(warm[i]);
+    results[i].coldMilliseconds = figures::median(cold[i]);
   }
-  result.warmMilliseconds = figures::median(warm);
-  result.coldMilliseconds = figures::median(cold);
-  return result;
+  return results;
 }
 
 // Keys typed one by one at the prompt, each waited for on the screen.
@@ -236,17 +240,16 @@ struct Figures {
   double callsPerKey = 0;
 };
 
-std::optional<Figures> measure(const Program& program, int warmRuns, int coldRuns) {
-  const std::optional<StartFigures> start = measureStart(program, warmRuns, coldRuns);
+std::optional<Figures> measure(const Program& program, const StartFigures& start) {
   const std::optional<double> bytes = bytesPerEchoedKey(program);
   const std::optional<PasteFigures> paste10k = measurePaste(program, 10'000);
   const std::optional<PasteFigures> paste100k = measurePaste(program, 100'000);
   const std::optional<double> calls = systemCallsPerKey(program);
-  if (!start || !bytes || !paste10k || !paste100k || !calls) {
+  if (!bytes || !paste10k || !paste100k || !calls) {
     std::cerr << program.name << ": a measurement failed\n";
     return std::nullopt;
   }
-  return Figures{*start, *bytes, *paste10k, *paste100k, *calls};
+  return Figures{start, *bytes, *paste10k, *paste100k, *calls};
 }
 
 // One line of the table: the figure for each program, and the ratio to the
@@ -266,9 +269,15 @@ int main(int argc, char** argv) {
   const Program programs[] = {{"brainteasers", BRAINTEASERS_BINARY},
                               {"ncurses", PEER_NCURSES_BINARY},
                               {"floor", PEER_FLOOR_BINARY}};
+  const std::optional<std::vector<StartFigures>> starts =
+      measureStarts(programs, warmRuns, coldRuns);
+  if (!starts) {
+    std::cerr << "a program did not draw its menu\n";
+    return 1;
+  }
   std::vector<Figures> all;
-  for (const Program& program : programs) {
-    const std::optional<Figures> figures = measure(program, warmRuns, coldRuns);
+  for (std::size_t i = 0; i < std::size(programs); ++i) {
+    const std::optional<Figures> figures = measure(programs[i], (*starts)[i]);
     if (!figures) return 1;
     all.push_back(*figures);
   }

@@ -249,7 +249,7 @@ TEST_F(LineEditorTest, TheBellIsRungWithTheCursorMarkHidden) {
   typeOneByOne(script({up, enter}));
   edit();
   ASSERT_EQ(rig.display.bells, 1);
-  // Presents: the first wait, the bell, the wait for Enter.
+  // Shown: at the first wait, with the bell, at the wait for Enter.
   ASSERT_EQ(rig.display.cursorMarks.size(), 3u);
   EXPECT_FALSE(rig.display.cursorMarks[1].visible);
 }
@@ -392,7 +392,7 @@ TEST_F(LineEditorTest, BreakMovesToTheEndOfTheLineAndEndsTheRun) {
 TEST_F(LineEditorTest, EndOfRedirectedInputRaisesInputPastEndOfFileAtTheEndOfTheLine) {
   fakes::Rig redirected("12x\x1d\x1d", true);
   console::LineEditor redirectedEditor(redirected.console, redirected.keyboard);
-  const std::source_location where = std::source_location::current();
+  const console::SourceLocation where = console::SourceLocation::current();
   try {
     redirectedEditor.editLine(where);
     FAIL() << "no error raised";

@@ -28,7 +28,7 @@ void Console::selectTextMode() {
 }
 
 void Console::setColor(std::optional<int> foreground, std::optional<int> background,
-                       std::optional<int> border, std::source_location where) {
+                       std::optional<int> border, SourceLocation where) {
   const bool none = !foreground && !background && !border;
   const bool foregroundBad = foreground && (*foreground < 0 || *foreground > 31);
   const bool backgroundBad = background && (*background < 0 || *background > 15);
@@ -55,7 +55,7 @@ void Console::clearScreen() {
 }
 
 void Console::moveCursor(std::optional<int> row, std::optional<int> column,
-                         std::source_location where) {
+                         SourceLocation where) {
   const bool rowBad =
       row && !(insideWindow(*row) || (*row == keyLabelRow && !keyLabelsShown_));
   const bool columnBad = column && (*column < 1 || *column > screenColumns);
@@ -145,9 +145,12 @@ void Console::printText(std::string_view text) {
 void Console::endLine() { lineEnd(); }
 
 void Console::bell() {
-  tones_.waitWhileSounding();
-  present();
-  display_.ringBell();
+  if (tones_.toneSounding()) afterShowing([this] { tones_.waitWhileSounding(); });
+  display_.ringBell(screenToShow());
+}
+
+void Console::sleepFor(Clock& clock, std::chrono::nanoseconds duration) {
+  afterShowing([&] { display_.sleepFor(clock, duration); });
 }
 
 void Console::switchKeyLabels() {
@@ -185,9 +188,11 @@ void Console::hideCursorMark() {
   screen_.setCursorMark(mark);
 }
 
-void Console::present() {
+const Screen& Console::screenToShow() {
   screen_.setOutputPosition(cursorRow_, cursorColumn_);
-  display_.present(screen_);
+  return screen_;
 }
+
+void Console::present() { display_.present(screenToShow()); }
 
 }  // namespace console

@@ -79,11 +79,12 @@ TerminalWriter::TerminalWriter(std::string_view term, std::string_view colorTerm
     : mode_(colourModeFor(term, colorTerm)), costs_(mode_) {}
 
 void TerminalWriter::resize(TerminalSize size) {
-  if (size == size_) return;
   size_ = size;
-  // The terminal may have moved, cut or reflowed what it showed.
+  // The terminal may have moved, cut or reflowed what it showed, even when
+  // it has come back to the size it had: every change seen redraws.
   shadowValid_ = false;
   cursor_ = {};
+  noticeSize_.reset();
 }
 
 void TerminalWriter::invalidate() {

@@ -44,7 +44,8 @@ class TerminalWriter {
 
   ColourMode colourMode() const { return mode_; }
 
-  // A change of the terminal's size redraws everything.
+  // A change of the terminal's size redraws everything, also when the size
+  // given is the one before (the terminal went through another meanwhile).
   void resize(TerminalSize size);
   // The terminal shows something the writer does not know (another program
   // had it): the next frame redraws everything.

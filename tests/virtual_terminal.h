@@ -1,8 +1,8 @@
 #pragma once
 // A terminal emulated by libvterm for the tests: bytes go in as a terminal
 // receives them, cells, cursor and modes come out. Its 16 colours are the
-// VGA colours (a terminal themed like the PC), so that colours can be
-// compared as RGB in every colour mode.
+// VGA colours (a terminal themed like the PC), and entries 16 to 255
+// xterm's, so that colours can be compared as RGB in every colour mode.
 
 #include <vterm.h>
 
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_colours.h"
+#include "vga_colours.h"
 
 namespace testing_terminal {
 
@@ -27,14 +27,11 @@ class VirtualTerminal {
     callbacks_.bell = &VirtualTerminal::onBell;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
-    // ANSI colour n is the PC colour whose ANSI number is n.
-    constexpr std::array<int, 8> pcOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
-    for (int ansi = 0; ansi < 16; ++ansi) {
-      const platform::Rgb rgb =
-          platform::vgaColour(pcOfAnsi[static_cast<std::size_t>(ansi % 8)] + (ansi / 8) * 8);
+    for (std::size_t ansi = 0; ansi < pcColourOfAnsi.size(); ++ansi) {
+      const Rgb rgb = vgaColours[static_cast<std::size_t>(pcColourOfAnsi[ansi])];
       VTermColor colour;
       vterm_color_rgb(&colour, rgb.red, rgb.green, rgb.blue);
-      vterm_state_set_palette_color(state_, ansi, &colour);
+      vterm_state_set_palette_color(state_, static_cast<int>(ansi), &colour);
     }
     // The reset reported the power-on modes; only what the bytes do counts.
     properties_.clear();
@@ -69,7 +66,7 @@ class VirtualTerminal {
   }
   // libvterm's own palette from entry 16 on differs from xterm's, which
   // the terminals that matter share: a 6 x 6 x 6 cube and 24 greys.
-  platform::Rgb rgbOf(VTermColor colour) const {
+  Rgb rgbOf(VTermColor colour) const {
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx >= 16) {
       const int entry = colour.indexed.idx;
       if (entry >= 232) {

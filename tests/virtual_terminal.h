@@ -1,8 +1,9 @@
 #pragma once
-// A terminal emulated by libvterm for the tests: bytes go in as a terminal
-// receives them, cells, cursor and modes come out. Its 16 colours are the
-// VGA colours (a terminal themed like the PC), and entries 16 to 255
-// xterm's, so that colours can be compared as RGB in every colour mode.
+// A terminal emulated by libvterm for the unit and the end-to-end tests:
+// bytes go in as a terminal receives them, cells, cursor and modes come out.
+// Its 16 colours are the VGA colours (a terminal themed like the PC), and
+// entries 16 to 255 xterm's, so that colours can be compared as RGB in every
+// colour mode. It has an alternate screen, as the terminals that matter do.
 
 #include <vterm.h>
 
@@ -16,6 +17,24 @@
 
 namespace testing_terminal {
 
+inline void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 class VirtualTerminal {
  public:
   VirtualTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
@@ -26,6 +45,7 @@ class VirtualTerminal {
     callbacks_.settermprop = &VirtualTerminal::onProperty;
     callbacks_.bell = &VirtualTerminal::onBell;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     for (std::size_t ansi = 0; ansi < pcColourOfAnsi.size(); ++ansi) {
       const Rgb rgb = vgaColours[static_cast<std::size_t>(pcColourOfAnsi[ansi])];
@@ -54,13 +74,14 @@ class VirtualTerminal {
     VTermColor foreground;
     VTermColor background;
     bool blink;
+    bool reverse;
     bool otherRendition;  // bold, underline, italic, reverse, or strike-out
   };
   Cell cell(int row, int column) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), cell.fg, cell.bg,
-            cell.attrs.blink != 0,
+            cell.attrs.blink != 0, cell.attrs.reverse != 0,
             cell.attrs.bold || cell.attrs.underline || cell.attrs.italic || cell.attrs.reverse ||
                 cell.attrs.strike};
   }
@@ -100,9 +121,27 @@ class VirtualTerminal {
     vterm_state_get_cursorpos(state_, &position);
     return {position.row + 1, position.col + 1};
   }
+  // Whether the pen for the next character has every attribute off and the
+  // default colours, as after SGR 0.
+  bool penIsDefault() const {
+    for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC,
+                                VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE,
+                                VTERM_ATTR_FONT}) {
+      VTermValue value{};
+      vterm_state_get_penattr(state_, attribute, &value);
+      if (value.number != 0) return false;
+    }
+    VTermValue foreground{};
+    VTermValue background{};
+    vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &foreground);
+    vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &background);
+    return VTERM_COLOR_IS_DEFAULT_FG(&foreground.color) &&
+           VTERM_COLOR_IS_DEFAULT_BG(&background.color);
+  }
   bool cursorVisible() const { return cursorVisible_; }
   bool cursorBlinks() const { return cursorBlinks_; }
   int cursorShape() const { return cursorShape_; }
+  bool alternateScreen() const { return alternateScreen_; }
   // Every terminal property the bytes set, in order.
   const std::vector<VTermProp>& properties() const { return properties_; }
   int bells() const { return bells_; }
@@ -114,6 +153,7 @@ class VirtualTerminal {
     if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
     if (property == VTERM_PROP_CURSORBLINK) self->cursorBlinks_ = value->boolean != 0;
     if (property == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
+    if (property == VTERM_PROP_ALTSCREEN) self->alternateScreen_ = value->boolean != 0;
     return 1;
   }
   static int onBell(void* user) {
@@ -131,6 +171,7 @@ class VirtualTerminal {
   bool cursorVisible_ = true;
   bool cursorBlinks_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  bool alternateScreen_ = false;
   int bells_ = 0;
 };
 

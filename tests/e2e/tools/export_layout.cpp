@@ -69,10 +69,10 @@ int main() {
   json += ",\n  \"menu\": " + placed(layout::menuTexts);
   json += ",\n  \"quit\": " + placed(layout::quitTexts);
   json += ",\n  \"workedExamples\": " +
-          list(e2e::workedExamples, [](const e2e::TrickSession& trick) {
+          list(layout::workedExamples, [](const layout::TrickSession& trick) {
             return "{\"key\": " + quoted(trick.key) + ", \"answers\": " +
                    list(trick.answers,
-                        [](const e2e::Answer& answer) {
+                        [](const layout::Answer& answer) {
                           return "{\"question\": " + quoted(answer.question) +
                                  ", \"keys\": " + quoted(answer.keys) + "}";
                         }) +

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,12 +56,23 @@ class VirtualTerminal {
     }
     // The reset reported the power-on modes; only what the bytes do counts.
     properties_.clear();
+
+    modeParser_ = vterm_new(rows, columns);
+    parserCallbacks_.escape = &VirtualTerminal::onEscape;
+    parserCallbacks_.csi = &VirtualTerminal::onCsi;
+    vterm_parser_set_callbacks(modeParser_, &parserCallbacks_, this);
   }
-  ~VirtualTerminal() { vterm_free(terminal_); }
+  ~VirtualTerminal() {
+    vterm_free(terminal_);
+    vterm_free(modeParser_);
+  }
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
 
-  void feed(std::string_view bytes) { vterm_input_write(terminal_, bytes.data(), bytes.size()); }
+  void feed(std::string_view bytes) {
+    vterm_input_write(terminal_, bytes.data(), bytes.size());
+    vterm_input_write(modeParser_, bytes.data(), bytes.size());
+  }
   void resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
@@ -142,6 +154,8 @@ class VirtualTerminal {
   bool cursorBlinks() const { return cursorBlinks_; }
   int cursorShape() const { return cursorShape_; }
   bool alternateScreen() const { return alternateScreen_; }
+  bool keypadApplicationMode() const { return keypadApplication_; }
+  bool cursorKeysApplicationMode() const { return cursorKeysApplication_; }
   // Every terminal property the bytes set, in order.
   const std::vector<VTermProp>& properties() const { return properties_; }
   int bells() const { return bells_; }
@@ -160,6 +174,31 @@ class VirtualTerminal {
     ++static_cast<VirtualTerminal*>(user)->bells_;
     return 1;
   }
+  static int onEscape(const char* bytes, size_t length, void* user) {
+    auto* self = static_cast<VirtualTerminal*>(user);
+    if (length != 1) return 0;
+    switch (bytes[0]) {
+      case '=': self->keypadApplication_ = true; break;   // DECKPAM
+      case '>': self->keypadApplication_ = false; break;  // DECKPNM
+      case 'c':                                           // full reset
+        self->keypadApplication_ = false;
+        self->cursorKeysApplication_ = false;
+        break;
+      default: return 0;
+    }
+    return 1;
+  }
+  static int onCsi(const char* leader, const long arguments[], int count, const char* intermediates,
+                   char command, void* user) {
+    auto* self = static_cast<VirtualTerminal*>(user);
+    const bool privateMode = leader != nullptr && std::strcmp(leader, "?") == 0;
+    const bool noIntermediates = intermediates == nullptr || intermediates[0] == '\0';
+    if (!privateMode || !noIntermediates || (command != 'h' && command != 'l')) return 0;
+    for (int i = 0; i < count; ++i) {
+      if (CSI_ARG(arguments[i]) == 1) self->cursorKeysApplication_ = command == 'h';  // DECCKM
+    }
+    return 1;
+  }
 
   int rows_;
   int columns_;
@@ -167,11 +206,17 @@ class VirtualTerminal {
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
   VTermScreenCallbacks callbacks_{};
+  // A second parser over the same bytes, for the modes libvterm keeps to
+  // itself (keypad and cursor-key modes).
+  VTerm* modeParser_ = nullptr;
+  VTermParserCallbacks parserCallbacks_{};
   std::vector<VTermProp> properties_;
   bool cursorVisible_ = true;
   bool cursorBlinks_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool alternateScreen_ = false;
+  bool keypadApplication_ = false;
+  bool cursorKeysApplication_ = false;
   int bells_ = 0;
 };
 

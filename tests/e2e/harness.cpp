@@ -14,7 +14,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -109,13 +108,8 @@ struct Session::State {
   int slave = -1;  // kept open so the terminal outlives the program
   termios initial{};
   VirtualTerminal terminal;
-  // A second parser over the same output, for the modes libvterm keeps to
-  // itself (keypad and cursor-key modes).
-  VTerm* modeParser = nullptr;
 
   std::string output;
-  bool keypadApplication = false;
-  bool cursorKeysApplication = false;
   std::optional<ExitStatus> exitStatus;
   long sleepsAtLastType = 0;
 
@@ -124,7 +118,6 @@ struct Session::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
-  void setUpModeParser(int rows, int columns);
   void spawn(std::vector<std::string> argv, const Options& options);
   void drain();
   void waitForOutput(std::chrono::nanoseconds timeout);
@@ -133,15 +126,10 @@ struct Session::State {
   // switches (each one a sleep); 0 and -1 once the process is gone.
   char processState() const;
   long voluntarySleeps() const;
-
-  static int onEscape(const char* bytes, size_t length, void* user);
-  static int onCsi(const char* leader, const long arguments[], int count, const char* intermediates,
-                   char command, void* user);
 };
 
 Session::State::State(const std::vector<std::string>& argv, const Options& options)
     : terminal(options.rows, options.columns) {
-  setUpModeParser(options.rows, options.columns);
   spawn(argv, options);
 }
 
@@ -153,21 +141,6 @@ Session::State::~State() {
   }
   if (master >= 0) close(master);
   if (slave >= 0) close(slave);
-  if (modeParser != nullptr) vterm_free(modeParser);
-}
-
-void Session::State::setUpModeParser(int rows, int columns) {
-  modeParser = vterm_new(rows, columns);
-  static const VTermParserCallbacks parserCallbacks{
-      .text = nullptr,
-      .control = nullptr,
-      .escape = &State::onEscape,
-      .csi = &State::onCsi,
-      .osc = nullptr,
-      .dcs = nullptr,
-      .resize = nullptr,
-  };
-  vterm_parser_set_callbacks(modeParser, &parserCallbacks, this);
 }
 
 void Session::State::spawn(std::vector<std::string> argv, const Options& options) {
@@ -241,7 +214,6 @@ void Session::State::drain() {
       const auto length = static_cast<std::size_t>(count);
       output.append(buffer.data(), length);
       terminal.feed(std::string_view(buffer.data(), length));
-      vterm_input_write(modeParser, buffer.data(), length);
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -289,33 +261,6 @@ long Session::State::voluntarySleeps() const {
     if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
   }
   return -1;
-}
-
-int Session::State::onEscape(const char* bytes, size_t length, void* user) {
-  auto& self = *static_cast<State*>(user);
-  if (length != 1) return 0;
-  switch (bytes[0]) {
-    case '=': self.keypadApplication = true; break;   // DECKPAM
-    case '>': self.keypadApplication = false; break;  // DECKPNM
-    case 'c':                                         // full reset
-      self.keypadApplication = false;
-      self.cursorKeysApplication = false;
-      break;
-    default: return 0;
-  }
-  return 1;
-}
-
-int Session::State::onCsi(const char* leader, const long arguments[], int count, const char* intermediates,
-                          char command, void* user) {
-  auto& self = *static_cast<State*>(user);
-  const bool privateMode = leader != nullptr && std::strcmp(leader, "?") == 0;
-  const bool noIntermediates = intermediates == nullptr || intermediates[0] == '\0';
-  if (!privateMode || !noIntermediates || (command != 'h' && command != 'l')) return 0;
-  for (int i = 0; i < count; ++i) {
-    if (CSI_ARG(arguments[i]) == 1) self.cursorKeysApplication = command == 'h';  // DECCKM
-  }
-  return 1;
 }
 
 Session::Session(Options options) : Session({BRAINTEASERS_BINARY}, std::move(options)) {}
@@ -504,12 +449,12 @@ bool Session::alternateScreen() {
 
 bool Session::keypadApplicationMode() {
   state_->drain();
-  return state_->keypadApplication;
+  return state_->terminal.keypadApplicationMode();
 }
 
 bool Session::cursorKeysApplicationMode() {
   state_->drain();
-  return state_->cursorKeysApplication;
+  return state_->terminal.cursorKeysApplicationMode();
 }
 
 bool Session::penIsDefault() {

@@ -44,7 +44,7 @@ console::Screen childScreen() {
 // The child: takes the terminal over, draws, and ends with the code of the
 // first key, after handing the terminal back.
 [[noreturn]] void runChild() {
-  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal();
+  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal({});
   terminal->takeDisplay();
   const console::Screen screen = childScreen();
   terminal->present(screen);

@@ -36,13 +36,16 @@ constexpr ColourTerminal colourTerminals[] = {
     {"xterm", "", ColourMode::ansi16},
     {"xterm-256color", "", ColourMode::palette256},
     {"xterm-256color", "truecolor", ColourMode::trueColour},
+    // --no-color or NO_COLOR on a terminal that could show every colour.
+    {"xterm-256color", "truecolor", ColourMode::none},
 };
 
 constexpr TerminalSize sizes[] = {{25, 80}, {30, 100}, {26, 81}};
 
 std::string describe(const ColourTerminal& terminal, TerminalSize size) {
   std::ostringstream text;
-  text << "TERM=" << terminal.term << " COLORTERM=" << terminal.colorTerm << " on " << size.columns
+  text << "TERM=" << terminal.term << " COLORTERM=" << terminal.colorTerm
+       << (terminal.mode == ColourMode::none ? " without colour" : "") << " on " << size.columns
        << "x" << size.rows;
   return text.str();
 }
@@ -52,6 +55,9 @@ std::string describe(const ColourTerminal& terminal, TerminalSize size) {
 // entry (never one of the themable first 16) with 256 colours.
 bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColour,
                  ColourMode mode) {
+  if (mode == ColourMode::none) {
+    return VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  }
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return false;
   const platform::Rgb expected = platform::vgaColour(pcColour);
   const platform::Rgb shown = terminal.rgbOf(colour);
@@ -66,6 +72,8 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
     }
     case ColourMode::trueColour:
       return VTERM_COLOR_IS_RGB(&colour) && shown == expected;
+    case ColourMode::none:
+      break;
   }
   return false;
 }
@@ -104,7 +112,8 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
       if (!colourShows(terminal, shown.foreground, cell.attribute & 15, mode)) {
         report(row, column, "foreground");
       }
-      if (shown.blink != ((cell.attribute & 0x80) != 0)) report(row, column, "blink");
+      const bool blinks = mode != ColourMode::none && (cell.attribute & 0x80) != 0;
+      if (shown.blink != blinks) report(row, column, "blink");
     }
   }
   const console::CursorMark& mark = screen.cursorMark();
@@ -120,7 +129,8 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
 // A writer drawing onto a virtual terminal.
 struct Rig {
   Rig(const ColourTerminal& kind, TerminalSize size)
-      : writer(kind.term, kind.colorTerm), terminal(size.rows, size.columns), mode(kind.mode) {
+      : writer(kind.term, kind.colorTerm, kind.mode != ColourMode::none),
+        terminal(size.rows, size.columns), mode(kind.mode) {
     writer.resize(size);
   }
   std::string present(const Screen& screen) {

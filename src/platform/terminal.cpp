@@ -48,10 +48,10 @@ termios runSettings(termios settings) {
 
 class TtyTerminal final : public Terminal {
  public:
-  TtyTerminal(int descriptor, bool owned)
+  TtyTerminal(int descriptor, bool owned, const TerminalOptions& options)
       : descriptor_(descriptor),
         owned_(owned),
-        writer_(environment("TERM"), environment("COLORTERM")) {}
+        writer_(environment("TERM"), environment("COLORTERM"), options.colour) {}
 
   ~TtyTerminal() override {
     // A run that ends without handing the display back still leaves the
@@ -207,11 +207,11 @@ class HeadlessTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> openTerminal() {
+std::unique_ptr<Terminal> openTerminal(const TerminalOptions& options) {
   const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (controlling >= 0) return std::make_unique<TtyTerminal>(controlling, true);
+  if (controlling >= 0) return std::make_unique<TtyTerminal>(controlling, true, options);
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
-    if (::isatty(standard) == 1) return std::make_unique<TtyTerminal>(standard, false);
+    if (::isatty(standard) == 1) return std::make_unique<TtyTerminal>(standard, false, options);
   }
   return std::make_unique<HeadlessTerminal>();
 }

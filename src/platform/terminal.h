@@ -14,8 +14,12 @@ class Terminal : public console::Display,
                  public console::KeySource,
                  public console::DisplayHandOver {};
 
+struct TerminalOptions {
+  bool colour = true;  // false: the terminal's own colours
+};
+
 // The controlling terminal; without one, a headless stand-in that keeps
 // nothing, draws nothing and never has a key.
-std::unique_ptr<Terminal> openTerminal();
+std::unique_ptr<Terminal> openTerminal(const TerminalOptions& options);
 
 }  // namespace platform

@@ -79,6 +79,8 @@ std::string colourParameters(ColourMode mode, int pcColour, int layer) {
       return std::to_string(layer) + "8;2;" + std::to_string(rgb.red) + ";" +
              std::to_string(rgb.green) + ";" + std::to_string(rgb.blue);
     }
+    case ColourMode::none:
+      break;
   }
   return {};
 }

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-enum class ColourMode { ansi16, palette256, trueColour };
+// none: no colour at all, the terminal's own colours (--no-color, NO_COLOR).
+enum class ColourMode { ansi16, palette256, trueColour, none };
 
 // From the values of TERM and COLORTERM (never read here from the
 // environment): exact colours when COLORTERM says truecolor or 24bit, the

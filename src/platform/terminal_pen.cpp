@@ -13,6 +13,13 @@ std::string sgr(const std::string& parameters) { return "\x1b[" + parameters + "
 }  // namespace
 
 PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
+  if (mode == ColourMode::none) {
+    // The terminal's own colours, without blink: one reset, then the pen
+    // stays as it is for every cell.
+    const Pen plain{unknownColour, unknownColour, false};
+    if (from == plain) return {{}, from};
+    return {sgr("0"), plain};
+  }
   // From a reset: every needed part is set anew.
   std::string fromReset = "0";
   Pen afterReset{unknownColour, need.background, need.blink.value_or(false)};

@@ -75,8 +75,8 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 }  // namespace
 
-TerminalWriter::TerminalWriter(std::string_view term, std::string_view colorTerm)
-    : mode_(colourModeFor(term, colorTerm)), costs_(mode_) {}
+TerminalWriter::TerminalWriter(std::string_view term, std::string_view colorTerm, bool colour)
+    : mode_(colour ? colourModeFor(term, colorTerm) : ColourMode::none), costs_(mode_) {}
 
 void TerminalWriter::resize(TerminalSize size) {
   if (size == size_) return;

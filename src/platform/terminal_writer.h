@@ -37,8 +37,9 @@ struct TerminalSize {
 
 class TerminalWriter {
  public:
-  // TERM and COLORTERM choose the colours (see colourModeFor).
-  TerminalWriter(std::string_view term, std::string_view colorTerm);
+  // TERM and COLORTERM choose the colours (see colourModeFor); without
+  // colour the terminal's own colours show.
+  TerminalWriter(std::string_view term, std::string_view colorTerm, bool colour = true);
 
   ColourMode colourMode() const { return mode_; }
 

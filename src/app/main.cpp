@@ -1,6 +1,7 @@
 // brainteasers: four arithmetic brain-teasers on a text screen.
 
 #include <array>
+#include <cstdlib>
 
 #include "app/main_menu.h"
 #include "app/pause.h"
@@ -9,7 +10,8 @@
 #include "console/line_input.h"
 #include "console/runtime.h"
 #include "console/tone_channel.h"
-#include "platform/alsa_speaker.h"
+#include "platform/command_line.h"
+#include "platform/sound.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -18,15 +20,24 @@
 #include "tricks/positively_three.h"
 #include "tricks/three_in_a_row.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  // Help, the version and a wrong command line end here, before the terminal
+  // or the sound device is touched.
+  const platform::CommandLine commandLine =
+      platform::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
+  if (commandLine.action != platform::CommandLineAction::run) {
+    return platform::answerCommandLine(commandLine);
+  }
+
   const console::StandardHandles handles = platform::standardHandles();
   platform::StandardInput standardInput;
   platform::StandardOutput standardOutput;
   platform::SystemClock clock;
-  platform::AlsaSpeaker speaker;
-  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal();
+  const std::unique_ptr<console::Speaker> speaker = platform::openSpeaker(commandLine.sound);
+  const std::unique_ptr<platform::Terminal> terminal =
+      platform::openTerminal({.colour = commandLine.colour});
 
-  console::ToneChannel tones(clock, speaker);
+  console::ToneChannel tones(clock, *speaker);
   console::Console console(*terminal, tones);
   console::Keyboard keyboard(*terminal, standardInput, handles.inputRedirected, console);
   console::LineInput lineInput(console, keyboard);

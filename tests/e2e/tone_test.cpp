@@ -40,10 +40,11 @@ class ToneTest : public ::testing::Test {
   }
   void TearDown() override { discardCapture(); }
   void discardCapture() const { std::filesystem::remove(capturePath_); }
+  const std::string& capturePath() const { return capturePath_; }
 
   e2e::Options options(std::vector<std::string> more = {}) const {
     e2e::Options result;
-    result.environment = {"ALSA_CONFIG_PATH=" BRAINTEASERS_SOURCE_DIR "/tests/e2e/tone_capture.conf",
+    result.environment = {"ALSA_CONFIG_PATH=" BRAINTEASERS_TEST_DATA_DIR "/tone_capture.conf",
                           "BRAINTEASERS_TONE_CAPTURE=" + capturePath_};
     result.environment.insert(result.environment.end(), more.begin(), more.end());
     return result;
@@ -125,6 +126,20 @@ TEST_F(ToneTest, TonesOfSuccessiveChoicesComeInOrder) {
   const double boundaryTolerance = 0.5 / pitchOfDivisor(5965);
   EXPECT_NEAR(tones[0].lengthSeconds, menuToneSeconds, boundaryTolerance);
   EXPECT_NEAR(tones[1].lengthSeconds, menuToneSeconds, boundaryTolerance);
+}
+
+TEST_F(ToneTest, NoSoundOpensNoSoundDeviceAndTheTrickGoesOn) {
+  std::vector<std::string> argv{BRAINTEASERS_BINARY, "--no-sound"};
+  e2e::Session session(argv, options());
+  ASSERT_TRUE(waitForMenu(session));
+  session.type("1");
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  // With sound, the whole tone is in the capture within this time (the
+  // test above); silent, the device is never opened.
+  EXPECT_FALSE(session.waitUntil([&] { return std::filesystem::exists(capturePath()); }, 1s))
+      << "the sound device was opened";
+  session.type("7\r");
+  ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
 }
 
 TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {

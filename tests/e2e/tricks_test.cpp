@@ -103,7 +103,7 @@ const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT S
 // The source line of a trick's statement, in the hexadecimal the report's
 // address ends with.
 std::string lineAddressOf(const std::string& file, const std::string& statement) {
-  std::ifstream source(std::filesystem::path(BRAINTEASERS_SOURCE_DIR) / "src" / "tricks" / file);
+  std::ifstream source(std::filesystem::path(BRAINTEASERS_TEST_DATA_DIR) / file);
   int number = 0;
   for (std::string line; std::getline(source, line);) {
     ++number;

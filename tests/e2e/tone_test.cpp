@@ -147,7 +147,7 @@ TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {
   // the trick spans it; monotonic time stays real, which the tone channel
   // and the waits on condition variables need.
   e2e::Session session(options({
-      "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+      "LD_PRELOAD=" BRAINTEASERS_FAKETIME_LIBRARY,
       "FAKETIME=@2026-12-22 23:59:59",
       "FAKETIME_DONT_FAKE_MONOTONIC=1",
       // A build with the address sanitizer wants its runtime loaded first.

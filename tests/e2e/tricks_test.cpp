@@ -25,14 +25,13 @@ namespace {
 using namespace std::chrono_literals;
 using Rows = std::vector<std::string>;
 
-constexpr const char* fakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 // Long enough for a whole trick's pauses at the real speed, should the
 // faster clock not take.
 constexpr auto trickDeadline = 30s;
 
 e2e::Options fasterClock() {
   e2e::Options options;
-  options.environment = {std::string("LD_PRELOAD=") + fakeTimeLibrary, "FAKETIME=+0 x20",
+  options.environment = {"LD_PRELOAD=" BRAINTEASERS_FAKETIME_LIBRARY, "FAKETIME=+0 x20",
                          "FAKETIME_DONT_FAKE_MONOTONIC=1",
                          // A sanitized build must accept the preloaded library.
                          "ASAN_OPTIONS=verify_asan_link_order=0"};

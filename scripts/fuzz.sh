@@ -26,7 +26,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   if "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     passed=$((passed + 1))
-    echo "$name: $(grep '^stat::' "$log" | sed 's/^stat:://' | paste -sd ' ')"
+    echo "$name: $(grep '^stat::' "$log" | sed 's/^stat:://' | tr -s ' ' | paste -sd ' ')"
   else
     failed=$((failed + 1))
     echo "$name FAILED:"

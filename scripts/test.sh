@@ -75,8 +75,11 @@ runTests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs" -LE exhaustive >"$log" 2>&1 || true
   local summary
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$log" || true)
-  sed -n '/^[0-9]*% tests passed/q; /^Test project /d; /^ *Start  *[0-9]*: /d;
-          /^ *[0-9]*\/[0-9]* Test  *#[0-9]*: .*  *Passed  *[0-9.]* sec$/d; /^$/d; p' "$log"
+  sed -n '/^[0-9]*% tests passed/q
+          /^Test project /d; /^Internal ctest changing into directory/d
+          /^ *Start  *[0-9]*: /d; /^ *[0-9]*\/[0-9]* Test  *#[0-9]*: .*  *Passed  *[0-9.]* sec$/d
+          p' "$log" |
+    awk '/^$/ { blanks++; next } { for (; blanks > 0; blanks--) print ""; print }'
   rm -f "$log"
   if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) && ${BASH_REMATCH[2]} -gt 0 ]]; then
     echo "$((BASH_REMATCH[2] - BASH_REMATCH[1])) passed, ${BASH_REMATCH[1]} failed"

@@ -2,7 +2,10 @@
 // arbitrary times. It must never crash, never hold more than one key's bytes
 // for long, give only well-formed key presses, and never lose its footing:
 // after any input, once the pending bytes have timed out, a plain "x" must
-// come out as the character x.
+// come out as the character x. Text without control bytes (the same input
+// with them taken out, however malformed its UTF-8) must give nothing but
+// characters, never a code below 32 or 127: a typed symbol is never a Ctrl
+// key.
 //
 // Input layout: pairs of (gap, length) control bytes, each followed by that
 // many bytes fed at once, the gap in milliseconds since the previous piece.
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/key_decoder.h"
@@ -29,6 +33,19 @@ void drain(platform::KeyDecoder& decoder) {
         (key->kind == console::KeyKind::character && key->code != 0) ||
         (key->kind == console::KeyKind::extended && key->code != 0);
     check(wellFormed);  // a terminal never gives Break or end of input
+  }
+}
+
+void checkTextGivesNoControlCode(const std::uint8_t* data, std::size_t size) {
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] >= 0x20 && data[i] != 0x7F) text.push_back(static_cast<char>(data[i]));
+  }
+  platform::KeyDecoder decoder;
+  decoder.feed(text, nanoseconds{0});
+  decoder.expire(platform::KeyDecoder::escapeTimeout);
+  while (const std::optional<console::KeyEvent> key = decoder.take()) {
+    check(key->kind == console::KeyKind::character && key->code >= 0x20 && key->code != 0x7F);
   }
 }
 
@@ -60,5 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<console::KeyEvent> key = decoder.take();
   check(key.has_value() && *key == console::KeyEvent::character('x'));
   check(!decoder.take().has_value());
+
+  checkTextGivesNoControlCode(data, size);
   return 0;
 }

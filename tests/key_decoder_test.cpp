@@ -194,11 +194,45 @@ const Case completeCases[] = {
     {"e acute", "\xc3\xa9", {ch(130)}},
     {"sharp s", "\xc3\x9f", {ch(225)}},
     {"no-break space", "\xc2\xa0", {ch(255)}},
-    {"smiley", "\xe2\x98\xba", {ch(1)}},
-    {"house", "\xe2\x8c\x82", {ch(127)}},
+    {"alpha", "\xce\xb1", {ch(224)}},
+    {"identical to", "\xe2\x89\xa1", {ch(240)}},
+    {"superscript two", "\xc2\xb2", {ch(253)}},
     {"euro sign has no code", "\xe2\x82\xac", {}},
     {"emoji has no code", "\xf0\x9f\x98\x80", {}},
     {"C1 control has no code", "\xc2\x9b", {}},
+    // The symbols of the control codes are text, never Ctrl keys: dropped.
+    {"symbol of 1, white smiling face", "\xe2\x98\xba", {}},
+    {"symbol of 2, black smiling face", "\xe2\x98\xbb", {}},
+    {"symbol of 3, black heart suit", "\xe2\x99\xa5", {}},
+    {"symbol of 4, black diamond suit", "\xe2\x99\xa6", {}},
+    {"symbol of 5, black club suit", "\xe2\x99\xa3", {}},
+    {"symbol of 6, black spade suit", "\xe2\x99\xa0", {}},
+    {"symbol of 7, bullet", "\xe2\x80\xa2", {}},
+    {"symbol of 8, inverse bullet", "\xe2\x97\x98", {}},
+    {"symbol of 9, white circle", "\xe2\x97\x8b", {}},
+    {"symbol of 10, inverse white circle", "\xe2\x97\x99", {}},
+    {"symbol of 11, male sign", "\xe2\x99\x82", {}},
+    {"symbol of 12, female sign", "\xe2\x99\x80", {}},
+    {"symbol of 13, eighth note", "\xe2\x99\xaa", {}},
+    {"symbol of 14, beamed eighth notes", "\xe2\x99\xab", {}},
+    {"symbol of 15, white sun with rays", "\xe2\x98\xbc", {}},
+    {"symbol of 16, black right-pointing pointer", "\xe2\x96\xba", {}},
+    {"symbol of 17, black left-pointing pointer", "\xe2\x97\x84", {}},
+    {"symbol of 18, up down arrow", "\xe2\x86\x95", {}},
+    {"symbol of 19, double exclamation mark", "\xe2\x80\xbc", {}},
+    {"symbol of 20, pilcrow sign", "\xc2\xb6", {}},
+    {"symbol of 21, section sign", "\xc2\xa7", {}},
+    {"symbol of 22, black rectangle", "\xe2\x96\xac", {}},
+    {"symbol of 23, up down arrow with base", "\xe2\x86\xa8", {}},
+    {"symbol of 24, upwards arrow", "\xe2\x86\x91", {}},
+    {"symbol of 25, downwards arrow", "\xe2\x86\x93", {}},
+    {"symbol of 26, rightwards arrow", "\xe2\x86\x92", {}},
+    {"symbol of 27, leftwards arrow", "\xe2\x86\x90", {}},
+    {"symbol of 28, right angle", "\xe2\x88\x9f", {}},
+    {"symbol of 29, left right arrow", "\xe2\x86\x94", {}},
+    {"symbol of 30, black up-pointing triangle", "\xe2\x96\xb2", {}},
+    {"symbol of 31, black down-pointing triangle", "\xe2\x96\xbc", {}},
+    {"symbol of 127, house", "\xe2\x8c\x82", {}},
     // Malformed UTF-8: the longest bad start is dropped, the rest decoded.
     {"invalid byte FF", "\xff" "a", {ch('a')}},
     {"lone continuation byte", "\x80" "a", {ch('a')}},
@@ -221,6 +255,30 @@ const Case completeCases[] = {
     {"paste markers dropped, text kept", "\x1b[200~hi\x1b[201~", {ch('h'), ch('i')}},
     {"ESC [ then a control byte is Alt+[", "\x1b[\x01", {ext(26), ch(1)}},
     {"ESC O then a control byte is Alt+O", "\x1bO\r", {ext(24), ch(13)}},
+    // Control sequences by their byte classes: parameters 0x30 to 0x3F,
+    // intermediates 0x20 to 0x2F, a final byte 0x40 to 0x7E, however long.
+    {"cursor shape with an intermediate", "\x1b[3 q", {}},
+    {"cursor shape, then a key", "\x1b[1 qz", {ch('z')}},
+    {"intermediate without parameters", "\x1b[ q", {}},
+    {"parameter after an intermediate", "\x1b[ 1q", {}},
+    {"DEC mode report: $ after a private parameter", "\x1b[?2026;2$y", {}},
+    {"SS3 with an intermediate", "\x1bO q", {}},
+    {"40 parameter digits", "\x1b[" + std::string(40, '1') + "q", {}},
+    {"1000 parameter bytes", "\x1b[" + std::string(1000, ';') + "q", {}},
+    {"a key's sequence padded past the longest held is no key",
+     "\x1b[1;" + std::string(40, '0') + "5D", {}},
+    {"long sequence broken off by UTF-8", "\x1b[" + std::string(40, '1') + "\xc3\xa9", {ch(130)}},
+    // Control strings: OSC, DCS, APC, PM, ended by BEL or ST (ESC \).
+    {"OSC window title ended by BEL", "\x1b]0;a title\x07", {}},
+    {"OSC window title ended by ST", "\x1b]2;a title\x1b\\", {}},
+    {"OSC with UTF-8 and control bytes", "\x1b]0;\xc3\xa9t\xc3\xa9\r\x03\x07", {}},
+    {"OSC of 1000 bytes", "\x1b]0;" + std::string(1000, 'a') + "\x07", {}},
+    {"DCS status string", "\x1bP1$r0m\x1b\\", {}},
+    {"APC string", "\x1b_Gi=1;OK\x1b\\", {}},
+    {"PM string", "\x1b^a note\x1b\\", {}},
+    {"Alt before a control string", "\x1b\x1b]0;a title\x07", {}},
+    {"string broken off by a sequence", "\x1b]0;a ti\x1b[A", {ext(72)}},
+    {"string broken off by a lone ESC and a key", "\x1b]0;a ti\x1bq", {ext(16)}},
 };
 
 TEST(KeyDecoderTest, CompleteInputGivesItsKeysAtOnce) {
@@ -267,8 +325,14 @@ const Case timedOutCases[] = {
     {"incomplete Linux key dropped", "\x1b[[", {}},
     {"incomplete UTF-8 dropped", "\xe2\x98", {}},
     {"Alt with incomplete UTF-8 dropped", "\x1b\xc3", {}},
+    {"ESC P is Alt+P, not a control string", "\x1bP", {ext(25)}},
+    {"ESC ] is Alt+], not a control string", "\x1b]", {ext(27)}},
+    {"unfinished long sequence dropped", "\x1b[" + std::string(1000, ';'), {}},
+    {"unfinished control string dropped", "\x1b]0;" + std::string(1000, 'a'), {}},
+    {"ESC at the end of an unfinished string dropped, not Esc", "\x1bPq\x1b", {}},
 };
 
+// Then a key typed at the timeout comes through as itself.
 TEST(KeyDecoderTest, IncompleteInputIsResolvedByTheTimeout) {
   for (const Case& c : timedOutCases) {
     KeyDecoder decoder;
@@ -283,6 +347,8 @@ TEST(KeyDecoderTest, IncompleteInputIsResolvedByTheTimeout) {
     for (const KeyEvent& key : takeAll(decoder)) keys.push_back(key);
     EXPECT_EQ(describe(keys), describe(c.keys)) << c.name << ": " << printable(c.bytes);
     EXPECT_FALSE(decoder.deadline()) << c.name << ": nothing is left waiting";
+    decoder.feed("x", fedAt + KeyDecoder::escapeTimeout);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({ch('x')})) << c.name << ", then x";
   }
 }
 
@@ -316,25 +382,36 @@ TEST(KeyDecoderTest, TheTimeoutRunsFromTheLastByteOfTheSequence) {
   EXPECT_EQ(describe(takeAll(decoder)), describe({ext(115)}));
 }
 
-TEST(KeyDecoderTest, AnOverlongSequenceIsGivenUpAndTheKeysAfterItComeThrough) {
-  KeyDecoder decoder;
-  decoder.feed("\x1b[" + std::string(1000, ';'), nanoseconds{0});
-  takeAll(decoder);
-  EXPECT_FALSE(decoder.deadline()) << "the decoder holds no endless sequence";
-  decoder.feed("x", nanoseconds{1});
-  const std::vector<KeyEvent> keys = takeAll(decoder);
-  ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(describe({keys.back()}), describe({ch('x')}));
+TEST(KeyDecoderTest, ASequenceOfAnyLengthInManyReadsIsTakenUpToItsEnd) {
+  const Case cases[] = {
+      {"control sequence", "\x1b[" + std::string(10000, '1') + "q", {}},
+      {"control string", "\x1b]0;" + std::string(10000, 'a') + "\x1b\\", {}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    nanoseconds now{0};
+    for (std::size_t i = 0; i < c.bytes.size(); i += 7) {
+      decoder.feed(c.bytes.substr(i, 7), now);
+      now += milliseconds{1};
+    }
+    decoder.feed("x", now);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({ch('x')})) << c.name;
+    EXPECT_FALSE(decoder.deadline()) << c.name << ": nothing is left waiting";
+  }
 }
 
 TEST(KeyDecoderTest, ClearForgetsDecodedKeysAndThePartialSequence) {
-  KeyDecoder decoder;
-  decoder.feed("ab\x1b[1", nanoseconds{0});
-  decoder.clear();
-  EXPECT_FALSE(decoder.take());
-  EXPECT_FALSE(decoder.deadline());
-  decoder.feed("A", nanoseconds{1});
-  EXPECT_EQ(describe(takeAll(decoder)), describe({ch('A')})) << "A is not the end of Up";
+  const std::string partials[] = {"ab\x1b[1", "ab\x1b[" + std::string(40, '1'), "ab\x1b]0;a ti"};
+  for (const std::string& partial : partials) {
+    KeyDecoder decoder;
+    decoder.feed(partial, nanoseconds{0});
+    decoder.clear();
+    EXPECT_FALSE(decoder.take()) << printable(partial);
+    EXPECT_FALSE(decoder.deadline()) << printable(partial);
+    decoder.feed("A", nanoseconds{1});
+    EXPECT_EQ(describe(takeAll(decoder)), describe({ch('A')}))
+        << printable(partial) << ": A does not end what came before";
+  }
 }
 
 }  // namespace

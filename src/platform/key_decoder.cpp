@@ -3,23 +3,31 @@
 //   - a byte 0 to 127 on its own (NUL is Ctrl+2, DEL the Backspace key, the
 //     other control bytes the characters 1 to 31 the PC's Ctrl keys give);
 //   - a UTF-8 character, taken as its code page 437 code;
-//   - an escape sequence: ESC [ (CSI) or ESC O (SS3), parameter bytes and a
-//     final byte, or the Linux console's ESC [ [ and one letter;
+//   - an escape sequence: ESC [ (CSI) or ESC O (SS3), then parameter and
+//     intermediate bytes and a final byte, or the Linux console's ESC [ [
+//     and one letter;
 //   - ESC and a key: the key with Alt (the terminal's Meta sends Escape).
 // Sequences are brought to a canonical form (the modifier parameter and
 // rxvt's modifier finals taken off) and looked up in a table of the
 // sequences terminals send; the key and its modifiers then give the PC code.
 // Keys the PC reports but the program does not recognise (Ctrl+Up, Alt+Esc,
 // keypad 5) are given their PC codes and left to the keyboard to drop;
-// sequences and characters with no PC key are dropped here.
+// sequences and characters with no PC key are dropped here. So are the
+// control strings a terminal may send (OSC, DCS, APC, PM: ESC ], P, _ or ^,
+// up to BEL or ST), and the symbols of code page 437's codes 1 to 31 and 127:
+// a symbol typed or pasted is text, and as those codes it would act as a Ctrl
+// key (the Ctrl keys themselves come as control bytes).
 //
 // Invariants: pending_ holds the bytes of at most one key, the one not yet
-// complete, so it never grows beyond a little more than the longest sequence
-// (a longer one is given up); every step takes at least one byte, and a byte
-// that breaks off a malformed sequence is decoded anew, so bad input never
-// swallows the keys after it. An incomplete key times out escapeTimeout after
-// its last byte came: a lone ESC is then the Esc key, ESC [ and ESC O alone
-// are Alt with [ and O, and the bytes of any other incomplete key are dropped.
+// complete, so it never grows beyond a little more than the longest sequence.
+// A control sequence that grows longer than that, and every control string,
+// is taken without holding its bytes: skipping_ says what the coming bytes
+// continue, up to the byte that ends it. Every step takes at least one byte,
+// and a byte that breaks off a sequence is decoded anew, so bad input never
+// swallows the keys after it. An unfinished key times out escapeTimeout
+// after its last byte came: a lone ESC is then the Esc key, ESC and one of
+// [ O ] P _ ^ alone are Alt with that key, and the bytes of any other
+// unfinished key are dropped.
 
 #include "platform/key_decoder.h"
 
@@ -35,7 +43,9 @@ namespace {
 using console::KeyEvent;
 
 constexpr char escape = '\x1b';
-// Far beyond the longest sequence of any key here; a longer one is given up.
+constexpr char bell = '\x07';
+// Far beyond the longest sequence of any key here; a longer one is no key's,
+// and its bytes are no longer held.
 constexpr std::size_t maxSequenceLength = 32;
 
 // Modifier bits as xterm numbers them: its modifier parameter is one more
@@ -215,17 +225,23 @@ struct Press {
   Modifiers modifiers = noModifier;
 };
 
-// What one step of decoding took from the front of the bytes: how many, and
-// the key press they make (nothing when they are dropped).
+// What one step of decoding took from the front of the bytes: how many, the
+// key press they make (nothing when they are dropped), and the sequence whose
+// rest is still to come when they are only its start.
 struct Step {
   std::size_t length;
   std::optional<Press> press;
+  SkippedSequence rest = SkippedSequence::none;
 };
 // No step: the bytes are the start of a key and more must come.
 using Parse = std::optional<Step>;
 
+// The byte classes of ECMA-48's control sequences.
 bool isParameter(char c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool isFinal(char c) { return c >= 0x40 && c <= 0x7E; }
+// The introducers of the control strings after ESC: DCS, OSC, PM, APC.
+bool isStringIntroducer(char c) { return c == 'P' || c == ']' || c == '^' || c == '_'; }
 bool isDigits(std::string_view text) {
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
@@ -289,7 +305,11 @@ std::optional<Press> translateSequence(std::string_view introducer, std::string_
   return lookUp(canonical, *modifiers | finalModifiers);
 }
 
-// Bytes that begin ESC [ or ESC O and a byte that continues a sequence.
+// Bytes that begin ESC [ or ESC O and a byte that continues a sequence. Its
+// parameter and intermediate bytes, in whatever order, run up to the final
+// byte; only a sequence no longer than maxSequenceLength, of parameters
+// alone, is looked up as a key. An unfinished one that grows longer is taken
+// as it stands, and its rest is skipped.
 Parse parseControlSequence(std::string_view bytes, bool timedOut) {
   const bool csi = bytes[1] == '[';
   if (csi && bytes[2] == '[') {
@@ -298,17 +318,50 @@ Parse parseControlSequence(std::string_view bytes, bool timedOut) {
     return Step{4, lookUp(bytes.substr(0, 4), noModifier)};
   }
   std::size_t end = 2;
-  while (end < bytes.size() && isParameter(bytes[end])) {
+  bool digitsOnly = true;
+  while (end < bytes.size() && (isParameter(bytes[end]) || isIntermediate(bytes[end]))) {
+    // rxvt ends the Shift forms of its numbered keys (CSI 23$) with $, an
+    // intermediate byte everywhere else.
+    if (csi && bytes[end] == '$' && end > 2 && digitsOnly) break;
+    digitsOnly = digitsOnly && bytes[end] >= '0' && bytes[end] <= '9';
     ++end;
-    if (end == maxSequenceLength) return Step{end, std::nullopt};  // no key's: given up
   }
-  if (end == bytes.size()) return timedOut ? Parse{Step{end, std::nullopt}} : std::nullopt;
+  if (end == bytes.size()) {
+    if (end >= maxSequenceLength) return Step{end, std::nullopt, SkippedSequence::controlSequence};
+    return timedOut ? Parse{Step{end, std::nullopt}} : std::nullopt;
+  }
   const char final = bytes[end];
-  if (isFinal(final) || (csi && final == '$')) {
-    return Step{end + 1, translateSequence(bytes.substr(0, 2), bytes.substr(2, end - 2), final)};
+  if (!isFinal(final) && final != '$') return Step{end, std::nullopt};  // broken off: decoded anew
+  if (end >= maxSequenceLength) return Step{end + 1, std::nullopt};
+  return Step{end + 1, translateSequence(bytes.substr(0, 2), bytes.substr(2, end - 2), final)};
+}
+
+// The bytes that continue a skipped sequence: how many of them it takes, and
+// whether it ends there (when not, the bytes left, if any, must wait for
+// more). A control sequence ends with its final byte or before a byte of no
+// class of its own; a control string ends with BEL or ST (ESC \), or before
+// an ESC that starts anything else; timed out, an ESC at its end is taken as
+// the start of its ST, not as the Esc key.
+struct Skip {
+  std::size_t length;
+  bool ended;
+};
+
+Skip skipControlSequence(std::string_view bytes) {
+  std::size_t end = 0;
+  while (end < bytes.size() && (isParameter(bytes[end]) || isIntermediate(bytes[end]))) ++end;
+  if (end == bytes.size()) return {end, false};
+  return {isFinal(bytes[end]) ? end + 1 : end, true};
+}
+
+Skip skipControlString(std::string_view bytes, bool timedOut) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == bell) return {i + 1, true};
+    if (bytes[i] != escape) continue;
+    if (i + 1 == bytes.size()) return {timedOut ? i + 1 : i, timedOut};  // ST, or a new key?
+    return {bytes[i + 1] == '\\' ? i + 2 : i, true};
   }
-  // Broken off: the byte that broke it is decoded anew.
-  return Step{end, std::nullopt};
+  return {bytes.size(), false};
 }
 
 // Bytes that begin with one of 0x80 to 0xFF: a UTF-8 character, or a
@@ -356,16 +409,21 @@ Parse parseEscape(std::string_view bytes, bool timedOut, bool altAllowed) {
   if (bytes.size() == 1) return timedOut ? Parse{Step{1, Press{U'\x1b'}}} : std::nullopt;
   if (bytes[1] == '[' || bytes[1] == 'O') {
     if (bytes.size() == 2 && !timedOut) return std::nullopt;
-    if (bytes.size() > 2 && (isParameter(bytes[2]) || isFinal(bytes[2]))) {
+    if (bytes.size() > 2 &&
+        (isParameter(bytes[2]) || isIntermediate(bytes[2]) || isFinal(bytes[2]))) {
       return parseControlSequence(bytes, timedOut);
     }
     // ESC [ or ESC O with nothing that continues it: Alt with [ or O.
+  } else if (isStringIntroducer(bytes[1])) {
+    if (bytes.size() == 2 && !timedOut) return std::nullopt;
+    if (bytes.size() > 2) return Step{2, std::nullopt, SkippedSequence::controlString};
+    // The introducer alone: Alt with its key.
   }
   if (!altAllowed) return Step{1, Press{U'\x1b'}};
   Parse step = parseKey(bytes.substr(1), timedOut, false);
   if (!step) return std::nullopt;
   if (step->press) step->press->modifiers |= alt;
-  return Step{1 + step->length, step->press};
+  return Step{1 + step->length, step->press, step->rest};
 }
 
 // The key press at the front of the bytes.
@@ -404,7 +462,8 @@ std::optional<KeyEvent> keyEventOf(const Press& press) {
   if (character == 0x7F) return KeyEvent::character(backspace);
   if (character < 0x20) return KeyEvent::character(static_cast<std::uint8_t>(character));
   const std::optional<std::uint8_t> code = codePage437Of(character);
-  if (!code) return std::nullopt;
+  // A symbol of a control code is text, never the Ctrl key of that code.
+  if (!code || *code < 0x20 || *code == 0x7F) return std::nullopt;
   return KeyEvent::character(*code);
 }
 
@@ -420,11 +479,11 @@ void KeyDecoder::feed(std::string_view bytes, std::chrono::nanoseconds now) {
 }
 
 void KeyDecoder::expire(std::chrono::nanoseconds now) {
-  if (!pending_.empty() && now >= lastByteTime_ + escapeTimeout) decode(true);
+  if (deadline() && now >= *deadline()) decode(true);
 }
 
 std::optional<std::chrono::nanoseconds> KeyDecoder::deadline() const {
-  if (pending_.empty()) return std::nullopt;
+  if (pending_.empty() && skipping_ == SkippedSequence::none) return std::nullopt;
   return lastByteTime_ + escapeTimeout;
 }
 
@@ -437,18 +496,31 @@ std::optional<console::KeyEvent> KeyDecoder::take() {
 
 void KeyDecoder::clear() {
   pending_.clear();
+  skipping_ = SkippedSequence::none;
   decoded_.clear();
 }
 
 void KeyDecoder::decode(bool timedOut) {
   std::size_t start = 0;
-  while (start < pending_.size()) {
-    const Parse step = parseKey(std::string_view(pending_).substr(start), timedOut, true);
+  while (start < pending_.size() || skipping_ != SkippedSequence::none) {
+    const std::string_view bytes = std::string_view(pending_).substr(start);
+    if (skipping_ != SkippedSequence::none) {
+      const Skip skip = skipping_ == SkippedSequence::controlSequence
+                            ? skipControlSequence(bytes)
+                            : skipControlString(bytes, timedOut);
+      start += skip.length;
+      // Timed out, the sequence is over whether it ended or not.
+      if (!skip.ended && !timedOut) break;
+      skipping_ = SkippedSequence::none;
+      continue;
+    }
+    const Parse step = parseKey(bytes, timedOut, true);
     if (!step) break;
     if (step->press) {
       if (const std::optional<KeyEvent> key = keyEventOf(*step->press)) decoded_.push_back(*key);
     }
     start += step->length;
+    skipping_ = step->rest;
   }
   pending_.erase(0, start);
 }

@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// The rest of a sequence that the decoder takes without holding its bytes:
+// a control sequence too long to be any key's, or a control string.
+enum class SkippedSequence { none, controlSequence, controlString };
+
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence.
@@ -37,7 +41,8 @@ class KeyDecoder {
   void decode(bool timedOut);
 
   std::string pending_;  // bytes of a key not yet complete (at most one key's)
-  std::chrono::nanoseconds lastByteTime_{};  // when the last pending byte came
+  SkippedSequence skipping_ = SkippedSequence::none;  // what the coming bytes continue
+  std::chrono::nanoseconds lastByteTime_{};  // when the last byte of an unfinished key came
   std::deque<console::KeyEvent> decoded_;
 };
 

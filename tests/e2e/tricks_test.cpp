@@ -1,7 +1,8 @@
 // The four brain-teasers through the real binary in a pseudo-terminal: a
 // whole session of each from the menu and back, another try, and a huge
 // entry that ends the run with the "Overflow" report, on the terminal and
-// with standard output redirected to a file.
+// with standard output redirected to a file, and symbols pasted into an
+// answer that must not act as the Ctrl keys of their codes.
 //
 // Every trick pauses two seconds after each step. The sessions run the
 // program's time of day twenty times faster through libfaketime, leaving its
@@ -225,6 +226,29 @@ TEST(TricksEndToEnd, YRunsAnotherTryBelowTheFirst) {
       << framed(rowsOf(session, 1, 24));
   session.type("n\r");
   EXPECT_TRUE(backToTheMenuAndQuit(session));
+}
+
+// §, ♥ and ♪ show the codes of Ctrl+U (clear the line), Ctrl+C (break) and
+// Enter: pasted, they do nothing, and the answer stays as typed.
+TEST(TricksEndToEnd, PastedSymbolsOfControlCodesNeitherEditNorEndTheAnswer) {
+  e2e::Session session(fasterClock());
+  const std::string question = "what is your AGE in years? = ";
+  ASSERT_TRUE(choose(session, "3", question));
+  session.type("12");
+  ASSERT_TRUE(waitForQuestion(session, question + "12"));
+  session.type("\u00a7\u2665\u266a");
+  ASSERT_TRUE(session.waitForIdle());
+  EXPECT_EQ(session.rowText(17), question + "12");
+  EXPECT_EQ(session.cursor().column, static_cast<int>(question.size()) + 3);
+  session.type("\r");
+  const std::string cents = "got any small change (under $1.00)?...how many cents? = ";
+  ASSERT_TRUE(waitForQuestion(session, cents)) << framed(rowsOf(session, 1, 24));
+  EXPECT_EQ(rowsOf(session, 17, 22),
+            (Rows{question + "12", "let's multiply that by 2: 12 x 2 = 24",
+                  "let's add 5 to that: 24 + 5 = 29", "now let's multiply that by 50: 29 x 50 = 1450",
+                  "and then subtract 365: 1450 - 365 = 1085", trimmed(cents)}))
+      << framed(rowsOf(session, 1, 24));
+  EXPECT_EQ(session.bells(), 0);
 }
 
 TEST(TricksEndToEnd, AHugeAgeEndsTheRunWithTheOverflowReportAndThePause) {

@@ -27,8 +27,8 @@ if [[ $(id -u) -eq 0 ]]; then
 elif command -v sudo >/dev/null; then
   sudo=(sudo)
 else
-  echo "brainteasers needs packages that are not installed. As root, run:" >&2
-  echo "  apt-get install ${missing[*]}" >&2
+  echo "Needed and not installed: ${missing[*]}. As root, run:" >&2
+  echo "  apt-get update && apt-get install ${missing[*]}" >&2
   exit 1
 fi
 "${sudo[@]}" apt-get update -qq

@@ -40,7 +40,7 @@ class WriterDisplay final : public console::Display {
   long bytesWritten = 0;
 
  private:
-  platform::TerminalWriter writer_{"xterm-256color", "truecolor"};
+  platform::TerminalWriter writer_{{platform::ColourMode::trueColour, true, true}};
 };
 
 void pasteIntoAPrompt(benchmark::State& state) {

@@ -46,8 +46,12 @@ struct MenuConsole {
 // Each row's text: from its first to its last non-blank cell (the blanks
 // inside cost a byte each, less than any move over them).
 std::size_t fewestMenuBytes(platform::ColourMode mode, const console::Screen& menu) {
-  const platform::PenChange blackOnRed =
-      platform::changePen(mode, platform::Pen{}, {std::uint8_t{0}, 4, false});
+  // Without colours: the reset alone.
+  const bool colours = mode != platform::ColourMode::none;
+  const platform::PenChange blackOnRed = platform::changePen(
+      mode, platform::Pen{},
+      {colours ? std::uint8_t{0} : platform::unknownColour, colours ? std::uint8_t{4} : platform::unknownColour,
+       false});
   std::size_t bytes = std::string_view("\x1b[?25l").size() + blackOnRed.bytes.size() +
                       std::string_view("\x1b[2J").size();
   platform::CursorPosition cursor;  // unknown
@@ -82,11 +86,11 @@ struct Figures {
   std::size_t echoBytes = 0;
 };
 
-Figures measure(const char* term, const char* colorTerm, platform::TerminalSize size) {
+Figures measure(platform::TerminalFeatures features, platform::TerminalSize size) {
   Figures figures;
   MenuConsole menu;
   console::Console& console = menu.console;
-  platform::TerminalWriter writer(term, colorTerm);
+  platform::TerminalWriter writer(features);
   writer.resize(size);
   figures.menuBytes = writer.frame(console.screen()).size();
 
@@ -118,21 +122,27 @@ Figures measure(const char* term, const char* colorTerm, platform::TerminalSize 
 }  // namespace
 
 int main() {
+  using platform::ColourMode;
   const struct {
     const char* name;
-    const char* term;
-    const char* colorTerm;
-    platform::ColourMode mode;
+    platform::TerminalFeatures features;
   } terminals[] = {
-      {"16 colours", "xterm", "", platform::ColourMode::ansi16},
-      {"256 colours", "xterm-256color", "", platform::ColourMode::palette256},
-      {"24-bit colour", "xterm-256color", "truecolor", platform::ColourMode::trueColour},
+      {"16 colours", {ColourMode::ansi16, true, true}},
+      {"256 colours", {ColourMode::palette256, true, true}},
+      {"24-bit colour", {ColourMode::trueColour, true, true}},
+      // GNU screen's defaults: no background-colour erase. The fewest bytes
+      // are those with it, the cost of writing the blanks shows.
+      {"16 no bce", {ColourMode::ansi16, false, false}},
+      {"256 no bce", {ColourMode::palette256, false, false}},
+      {"no colour", {ColourMode::none, true, true}},
   };
   for (platform::TerminalSize size :
-       {platform::TerminalSize{25, 80}, platform::TerminalSize{50, 200}}) {
+       {platform::TerminalSize{25, 80}, platform::TerminalSize{24, 80},
+        platform::TerminalSize{50, 200}}) {
     for (const auto& terminal : terminals) {
-      const Figures figures = measure(terminal.term, terminal.colorTerm, size);
-      const std::size_t fewest = fewestMenuBytes(terminal.mode, MenuConsole().console.screen());
+      const Figures figures = measure(terminal.features, size);
+      const std::size_t fewest =
+          fewestMenuBytes(terminal.features.colourMode, MenuConsole().console.screen());
       std::printf(
           "%-13s %3dx%-3d menu %zu bytes (fewest %zu, +%.1f%%), scroll one row %zu, "
           "print a line and scroll %zu, echo %zu\n",
@@ -145,7 +155,7 @@ int main() {
 
   // Planning time: the menu drawn afresh, and one echo.
   MenuConsole menu;
-  platform::TerminalWriter writer("xterm-256color", "truecolor");
+  platform::TerminalWriter writer({platform::ColourMode::trueColour, true, true});
   const double drawMicroseconds = microsecondsEach(200, [&] {
     writer.invalidate();
     writer.frame(menu.console.screen());

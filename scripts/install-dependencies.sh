@@ -5,8 +5,8 @@
 # prints the apt-get line to run as root, and fails.
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libasound2-dev)
-test=(clang-16 libclang-rt-16-dev libgtest-dev libbenchmark-dev libvterm-dev libfaketime
+build=(cmake ninja-build g++ pkg-config libasound2-dev libncurses-dev)
+test=(clang-16 libclang-rt-16-dev libgtest-dev libbenchmark-dev libvterm-dev libfaketime screen
       dpkg-dev file groff-base lintian)
 
 case ${1:-} in

@@ -44,7 +44,9 @@ console::Screen childScreen() {
 // The child: takes the terminal over, draws, and ends with the code of the
 // first key, after handing the terminal back.
 [[noreturn]] void runChild() {
-  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal({});
+  // Whatever terminal the tests themselves run in, or none.
+  ::setenv("TERM", "xterm-256color", 1);
+  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal(platform::TerminalOptions{});
   terminal->takeDisplay();
   const console::Screen screen = childScreen();
   terminal->present(screen);

@@ -27,38 +27,40 @@ using platform::TerminalWriter;
 using testing_terminal::VirtualTerminal;
 
 struct ColourTerminal {
-  const char* term;
-  const char* colorTerm;
+  const char* name;
   ColourMode mode;
+  bool backgroundErase = true;
 };
 
 constexpr ColourTerminal colourTerminals[] = {
-    {"xterm", "", ColourMode::ansi16},
-    {"xterm-256color", "", ColourMode::palette256},
-    {"xterm-256color", "truecolor", ColourMode::trueColour},
-    // --no-color or NO_COLOR on a terminal that could show every colour.
-    {"xterm-256color", "truecolor", ColourMode::none},
+    {"16 colours", ColourMode::ansi16},
+    {"256 colours", ColourMode::palette256},
+    {"24-bit colour", ColourMode::trueColour},
+    // GNU screen's defaults: erased cells take the default background.
+    {"16 colours", ColourMode::ansi16, false},
+    {"256 colours", ColourMode::palette256, false},
+    // The terminal's own colours (--no-color, NO_COLOR, or none declared).
+    {"no colour", ColourMode::none},
 };
 
-constexpr TerminalSize sizes[] = {{25, 80}, {30, 100}, {26, 81}};
+// 24 rows show rows 1 to 24, or 2 to 25 while row 25 holds something.
+constexpr TerminalSize sizes[] = {{25, 80}, {30, 100}, {26, 81}, {24, 80}, {24, 90}};
 
 std::string describe(const ColourTerminal& terminal, TerminalSize size) {
   std::ostringstream text;
-  text << "TERM=" << terminal.term << " COLORTERM=" << terminal.colorTerm
-       << (terminal.mode == ColourMode::none ? " without colour" : "") << " on " << size.columns
-       << "x" << size.rows;
+  text << terminal.name << (terminal.backgroundErase ? "" : " without bce") << " on "
+       << size.columns << "x" << size.rows;
   return text.str();
 }
 
 // Whether the terminal's colour is the PC colour as the mode should give it:
 // the VGA colour through the 16 ANSI colours or 24-bit, the nearest palette
-// entry (never one of the themable first 16) with 256 colours.
+// entry (never one of the themable first 16) with 256 colours; without
+// colours, the terminal's default whatever the PC colour.
 bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColour,
                  ColourMode mode) {
-  if (mode == ColourMode::none) {
-    return VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
-  }
-  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return false;
+  const bool isDefault = VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  if (mode == ColourMode::none || isDefault) return mode == ColourMode::none && isDefault;
   const platform::Rgb expected = platform::vgaColour(pcColour);
   const platform::Rgb shown = terminal.rgbOf(colour);
   switch (mode) {
@@ -78,6 +80,21 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
   return false;
 }
 
+// The model row a terminal of 24 rows shows on its row 1: row 2 while row
+// 25 holds anything but blanks or the cursor mark stands there, unless the
+// mark stands on row 1.
+int firstShownRow(const Screen& screen, int terminalRows) {
+  if (terminalRows >= console::screenRows) return 1;
+  const console::CursorMark& mark = screen.cursorMark();
+  if (mark.visible && mark.row == 1) return 1;
+  bool holds = mark.visible && mark.row == console::screenRows;
+  for (int column = 1; column <= console::screenColumns; ++column) {
+    const std::uint8_t code = screen.cell(console::screenRows, column).character;
+    holds = holds || (code != ' ' && code != 0);
+  }
+  return holds ? 2 : 1;
+}
+
 // Every difference between what the terminal shows and the model (with the
 // cells outside the 80 x 25 in the border colour), at most a few.
 std::string differences(const VirtualTerminal& terminal, const Screen& screen, ColourMode mode) {
@@ -86,10 +103,12 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
   auto report = [&](int row, int column, const std::string& what) {
     if (++count <= 5) found << " (" << row << "," << column << "): " << what << ";";
   };
+  const int firstRow = firstShownRow(screen, terminal.rows());
   for (int row = 1; row <= terminal.rows(); ++row) {
+    const int modelRow = row + firstRow - 1;
     for (int column = 1; column <= terminal.columns(); ++column) {
       const VirtualTerminal::Cell shown = terminal.cell(row, column);
-      const bool inside = row <= console::screenRows && column <= console::screenColumns;
+      const bool inside = modelRow <= console::screenRows && column <= console::screenColumns;
       if (!inside) {
         if (shown.character != U' ') report(row, column, "outside is not blank");
         if (!colourShows(terminal, shown.background, screen.border(), mode)) {
@@ -98,7 +117,7 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
         continue;
       }
       if (shown.otherRendition) report(row, column, "bold, underline or the like");
-      const console::Cell cell = screen.cell(row, column);
+      const console::Cell cell = screen.cell(modelRow, column);
       const char32_t glyph = platform::unicodeOf(cell.character);
       if (shown.character != glyph) {
         report(row, column,
@@ -112,30 +131,107 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
       if (!colourShows(terminal, shown.foreground, cell.attribute & 15, mode)) {
         report(row, column, "foreground");
       }
-      const bool blinks = mode != ColourMode::none && (cell.attribute & 0x80) != 0;
-      if (shown.blink != blinks) report(row, column, "blink");
+      if (shown.blink != ((cell.attribute & 0x80) != 0)) report(row, column, "blink");
     }
   }
   const console::CursorMark& mark = screen.cursorMark();
   if (terminal.cursorVisible() != mark.visible) found << " cursor visibility;";
   if (mark.visible) {
     const VirtualTerminal::Cursor cursor = terminal.cursor();
-    if (cursor.row != mark.row || cursor.column != mark.column) found << " cursor position;";
+    if (cursor.row != mark.row - firstRow + 1 || cursor.column != mark.column) {
+      found << " cursor position;";
+    }
   }
   if (count > 5) found << " and " << count - 5 << " more";
   return found.str();
 }
 
+// Bytes with their controls spelled out, for failure messages.
+std::string printable(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1b) {
+      text += "\\e";
+    } else if (byte < 0x20) {
+      text += "^" + std::string(1, static_cast<char>(byte + 64));
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Follows the bytes as a terminal would for one question: whether the pen's
+// background is other than the default when an erase (ED, EL, ECH) or a
+// scroll inside scroll margins is sent, which on a terminal without bce
+// would leave default-coloured cells where libvterm shows the pen's. Says
+// what it finds.
+class EraseWatch {
+ public:
+  std::string watch(std::string_view bytes) {
+    std::string found;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n' && margins_ && colouredPen_) found += " LF scrolling on colour;";
+      if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') continue;
+      std::size_t end = i + 2;
+      while (end < bytes.size() && (bytes[end] < '@' || bytes[end] > '~')) ++end;
+      if (end >= bytes.size()) break;
+      const std::string parameters(bytes.substr(i + 2, end - i - 2));
+      const char final = bytes[end];
+      if (final == 'm') follow(parameters);
+      if (final == 'r') margins_ = !parameters.empty();
+      if ((final == 'J' || final == 'K' || final == 'X') && colouredPen_) {
+        found += " CSI " + parameters + final + " on colour;";
+      }
+      i = end;
+    }
+    return found;
+  }
+
+ private:
+  void follow(const std::string& parameters) {
+    std::vector<int> values;
+    std::istringstream list(parameters);
+    for (std::string value; std::getline(list, value, ';');) {
+      values.push_back(value.empty() ? 0 : std::stoi(value));
+    }
+    if (values.empty()) values.push_back(0);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const int value = values[k];
+      if (value == 0 || value == 49) colouredPen_ = false;
+      if ((value >= 40 && value <= 47) || (value >= 100 && value <= 107)) colouredPen_ = true;
+      if (value == 48) {
+        colouredPen_ = true;
+        k += k + 1 < values.size() && values[k + 1] == 5 ? 2 : 4;
+      } else if (value == 38) {
+        k += k + 1 < values.size() && values[k + 1] == 5 ? 2 : 4;
+      }
+    }
+  }
+
+  // Unknown at first: as good as coloured.
+  bool colouredPen_ = true;
+  bool margins_ = false;
+};
+
 // A writer drawing onto a virtual terminal.
 struct Rig {
   Rig(const ColourTerminal& kind, TerminalSize size)
-      : writer(kind.term, kind.colorTerm, kind.mode != ColourMode::none),
-        terminal(size.rows, size.columns), mode(kind.mode) {
+      : writer({kind.mode, kind.backgroundErase, true}),
+        terminal(size.rows, size.columns),
+        mode(kind.mode),
+        backgroundErase(kind.backgroundErase) {
     writer.resize(size);
   }
+  // Draws a frame; without bce, also fails the test where an erase would
+  // show the default background on a real terminal.
   std::string present(const Screen& screen) {
     std::string frame = writer.frame(screen);
     terminal.feed(frame);
+    if (!backgroundErase) {
+      EXPECT_EQ(erases.watch(frame), "") << "erase-free drawing; bytes " << printable(frame);
+    }
     return frame;
   }
   void resize(TerminalSize size) {
@@ -149,6 +245,8 @@ struct Rig {
   TerminalWriter writer;
   VirtualTerminal terminal;
   ColourMode mode;
+  bool backgroundErase;
+  EraseWatch erases;
 };
 
 // The main menu as the program draws it, up to its wait for a key.
@@ -186,25 +284,21 @@ Screen stripedScreen() {
   return screen;
 }
 
-TEST(TerminalWriterTest, ColourModeFollowsTermAndColorterm) {
+TEST(TerminalWriterTest, ColourModeFollowsColoursAndColorterm) {
   const struct Case {
-    const char* term;
+    int colours;
     const char* colorTerm;
     ColourMode mode;
   } cases[] = {
-      {"xterm", "", ColourMode::ansi16},
-      {"linux", "", ColourMode::ansi16},
-      {"screen", "", ColourMode::ansi16},
-      {"xterm-256color", "", ColourMode::palette256},
-      {"tmux-256color", "", ColourMode::palette256},
-      {"xterm", "truecolor", ColourMode::trueColour},
-      {"xterm-256color", "24bit", ColourMode::trueColour},
-      {"xterm-256color", "yes", ColourMode::palette256},
-      {"", "", ColourMode::ansi16},
+      {8, "", ColourMode::ansi16},          {16, "", ColourMode::ansi16},
+      {256, "", ColourMode::palette256},    {8, "truecolor", ColourMode::trueColour},
+      {256, "24bit", ColourMode::trueColour}, {256, "yes", ColourMode::palette256},
+      {0, "", ColourMode::none},            {0, "truecolor", ColourMode::none},
+      {2, "", ColourMode::none},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TerminalWriter(c.term, c.colorTerm).colourMode(), c.mode)
-        << "TERM=" << c.term << " COLORTERM=" << c.colorTerm;
+    EXPECT_EQ(platform::colourModeFor(c.colours, c.colorTerm), c.mode)
+        << c.colours << " colours, COLORTERM=" << c.colorTerm;
   }
 }
 
@@ -225,22 +319,6 @@ TEST(TerminalWriterTest, DrawsEveryCellInEveryColourModeAndSize) {
       }
     }
   }
-}
-
-// Bytes with their controls spelled out, for failure messages.
-std::string printable(std::string_view bytes) {
-  std::string text;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1b) {
-      text += "\\e";
-    } else if (byte < 0x20) {
-      text += "^" + std::string(1, static_cast<char>(byte + 64));
-    } else {
-      text += c;
-    }
-  }
-  return text;
 }
 
 // Random changes of every kind, frame after frame, against the model.
@@ -314,22 +392,29 @@ Screen numberedRows() {
 }
 
 TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
-  // Scrolling most of the window away may draw cheaper as a clear.
+  // Scrolling most of the window away may draw cheaper as a clear; without
+  // bce, where the freed rows have to be written blank by blank, sooner.
   enum class Replay { yes, no, either };
   const struct Case {
     int scrolls;
     std::uint8_t blankAttribute;
     Replay replay;
+    Replay withoutBce;
   } cases[] = {
-      {1, 0x40, Replay::yes}, {3, 0x40, Replay::yes},     {12, 0x40, Replay::yes},
-      {1, 0x17, Replay::yes}, {23, 0x40, Replay::either}, {24, 0x40, Replay::no},
-      {40, 0x17, Replay::no},
+      {1, 0x40, Replay::yes, Replay::yes},       {3, 0x40, Replay::yes, Replay::yes},
+      {12, 0x40, Replay::yes, Replay::either},   {1, 0x17, Replay::yes, Replay::yes},
+      {23, 0x40, Replay::either, Replay::either}, {24, 0x40, Replay::no, Replay::no},
+      {40, 0x17, Replay::no, Replay::no},
   };
   for (const ColourTerminal& kind : colourTerminals) {
     for (TerminalSize size : sizes) {
       for (const Case& c : cases) {
         Rig rig(kind, size);
         Screen screen = numberedRows();
+        // On 24 rows the view shows rows 1 to 24 only while row 25 is blank.
+        if (size.rows < console::screenRows) {
+          screen.fillRow(console::screenRows, console::Cell{' ', 0x40});
+        }
         rig.present(screen);
         for (int i = 0; i < c.scrolls; ++i) screen.scrollWindowUp(c.blankAttribute);
         screen.setCell(24, 1, console::Cell{'>', 0x40});
@@ -338,8 +423,9 @@ TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
                                     std::to_string(c.blankAttribute) + ", " + describe(kind, size);
         EXPECT_EQ(rig.differences(screen), "") << context;
         const bool replayed = frame.find("\x1b[1;24r") != std::string::npos;
-        if (c.replay != Replay::either) {
-          EXPECT_EQ(replayed, c.replay == Replay::yes) << context;
+        const Replay expected = kind.backgroundErase ? c.replay : c.withoutBce;
+        if (expected != Replay::either) {
+          EXPECT_EQ(replayed, expected == Replay::yes) << context;
         }
       }
     }
@@ -365,7 +451,8 @@ TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
     rig.present(screen);
     const std::string shown = words(rig.terminal);
     EXPECT_NE(shown.find("80 columns"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("25 rows"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("24 rows"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Ctrl+C ends the program"), std::string::npos) << shown;
     EXPECT_FALSE(rig.terminal.cursorVisible());
 
     // The state goes on changing while the notice shows, and nothing is drawn.
@@ -374,11 +461,13 @@ TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
     screen.setCursorMark({true, 24, 1, console::CursorShape::thinUnderline});
     EXPECT_EQ(rig.present(screen), "");
 
-    const TerminalSize steps[] = {{25, 80}, {40, 132}, {24, 80}, {25, 79}, {26, 90}, {25, 80}};
+    const TerminalSize steps[] = {{25, 80}, {40, 132}, {23, 80}, {24, 80},
+                                  {25, 79}, {26, 90}, {25, 80}};
     for (TerminalSize size : steps) {
       rig.resize(size);
       rig.present(screen);
-      if (size.rows >= 25 && size.columns >= 80) {
+      EXPECT_EQ(rig.writer.tooSmall(), size.rows < 24 || size.columns < 80) << describe(kind, size);
+      if (!rig.writer.tooSmall()) {
         EXPECT_EQ(rig.differences(screen), "") << describe(kind, size);
       } else {
         EXPECT_FALSE(rig.terminal.cursorVisible()) << describe(kind, size);
@@ -387,8 +476,49 @@ TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
   }
 }
 
+TEST(TerminalWriterTest, TwentyFourRowsShowTheKeyNumberRowByMovingTheViewDown) {
+  const struct Step {
+    const char* what;
+    bool keyNumbers;
+    console::CursorMark mark;
+    int firstRow;  // the model row on the terminal's row 1
+  } steps[] = {
+      {"menu", false, {}, 1},
+      {"typing on row 24", false, {true, 24, 30, console::CursorShape::thinUnderline}, 1},
+      {"key numbers shown", true, {true, 24, 30, console::CursorShape::thinUnderline}, 2},
+      {"typing on row 1", true, {true, 1, 5, console::CursorShape::thinUnderline}, 1},
+      {"key numbers still shown", true, {true, 24, 31, console::CursorShape::lowerHalf}, 2},
+      {"key numbers hidden", false, {true, 24, 31, console::CursorShape::lowerHalf}, 1},
+  };
+  for (const ColourTerminal& kind : colourTerminals) {
+    Rig rig(kind, {24, 80});
+    Screen screen = menuScreen();
+    for (const Step& step : steps) {
+      screen.fillRow(console::screenRows, console::Cell{' ', 0x40});
+      if (step.keyNumbers) {
+        for (int key = 1; key <= 10; ++key) {
+          const std::string number = std::to_string(key);
+          for (std::size_t i = 0; i < number.size(); ++i) {
+            screen.setCell(console::screenRows, (key - 1) * 8 + 1 + static_cast<int>(i),
+                           console::Cell{static_cast<std::uint8_t>(number[i]), 0x40});
+          }
+        }
+      }
+      screen.setCursorMark(step.mark);
+      rig.present(screen);
+      const std::string context = std::string(step.what) + ", " + describe(kind, {24, 80});
+      EXPECT_EQ(rig.differences(screen), "") << context;
+      EXPECT_EQ(rig.terminal.text(3).find("HEY, WHIZ-KID") != std::string::npos,
+                step.firstRow == 1)
+          << context;
+      EXPECT_EQ(rig.terminal.text(24).substr(0, 10), step.firstRow == 2 ? "1       2 " : std::string(10, ' '))
+          << context;
+    }
+  }
+}
+
 TEST(TerminalWriterTest, NoticeFitsTinyTerminals) {
-  for (TerminalSize size : {TerminalSize{1, 10}, TerminalSize{5, 20}, TerminalSize{24, 200}}) {
+  for (TerminalSize size : {TerminalSize{1, 10}, TerminalSize{5, 20}, TerminalSize{23, 200}}) {
     Rig rig(colourTerminals[0], size);
     rig.present(menuScreen());
     EXPECT_NE(words(rig.terminal).find("Please"), std::string::npos)
@@ -503,16 +633,23 @@ TEST(TerminalWriterTest, ControlCodesInCellsShowAsGlyphsAndNeverAct) {
   }
 }
 
-TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorAtOutput) {
+TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorBelowOutput) {
+  // The cursor goes to column 1 of the row the output goes on next: its own
+  // at column 1, else the one below, made by a scroll below the last row.
   const struct Case {
+    TerminalSize size;
     int outputRow;
     int outputColumn;
     int cursorRow;
-    int cursorColumn;
-  } cases[] = {{3, 1, 3, 1}, {10, 81, 10, 80}, {25, 5, 25, 5}, {1, 80, 1, 80}};
+    bool scrolls;
+  } cases[] = {{{30, 100}, 3, 1, 3, false},  {{30, 100}, 10, 81, 11, false},
+               {{30, 100}, 25, 5, 26, false}, {{30, 100}, 1, 80, 2, false},
+               {{25, 80}, 25, 1, 25, false},  {{25, 80}, 25, 2, 25, true},
+               {{24, 80}, 24, 81, 24, true}};
   for (const Case& c : cases) {
-    Rig rig(colourTerminals[0], {30, 100});
+    Rig rig(colourTerminals[0], c.size);
     Screen screen = numberedRows();
+    screen.fillRow(console::screenRows, console::Cell{' ', 0x40});
     screen.setCell(2, 2, console::Cell{'B', 0x9E});  // blinking
     screen.setCursorMark({true, 4, 4, console::CursorShape::lowerHalf});
     rig.present(screen);
@@ -522,19 +659,25 @@ TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorAtOutput) {
     rig.present(screen);
     rig.terminal.feed(rig.writer.restore(screen));
 
-    const std::string context =
-        "output at " + std::to_string(c.outputRow) + "," + std::to_string(c.outputColumn);
-    EXPECT_EQ(rig.differences(screen), " cursor visibility;") << context << ": the cells stay";
+    const std::string context = "output at " + std::to_string(c.outputRow) + "," +
+                                std::to_string(c.outputColumn) + " on " +
+                                describe(colourTerminals[0], c.size);
+    if (c.scrolls) {
+      EXPECT_EQ(rig.terminal.text(1).substr(0, 10), "   line 3 ") << context << ": scrolled once";
+    } else {
+      EXPECT_EQ(rig.differences(screen), " cursor visibility;") << context << ": the cells stay";
+    }
     EXPECT_TRUE(rig.terminal.cursorVisible()) << context;
     EXPECT_EQ(rig.terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << context;
     const VirtualTerminal::Cursor cursor = rig.terminal.cursor();
     EXPECT_EQ(cursor.row, c.cursorRow) << context;
-    EXPECT_EQ(cursor.column, c.cursorColumn) << context;
+    EXPECT_EQ(cursor.column, 1) << context;
 
     // What the shell writes next comes in the terminal's own colours, and a
     // line end at the bottom scrolls the whole terminal.
-    rig.terminal.feed("\x1b[30;1Hz\n");
-    const VirtualTerminal::Cell written = rig.terminal.cell(29, 1);
+    const int last = c.size.rows;
+    rig.terminal.feed("\x1b[" + std::to_string(last) + ";1Hz\n");
+    const VirtualTerminal::Cell written = rig.terminal.cell(last - 1, 1);
     EXPECT_EQ(written.character, U'z') << context << ": no scroll margins left";
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&written.foreground)) << context;
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&written.background)) << context;
@@ -542,9 +685,42 @@ TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorAtOutput) {
   }
 }
 
+TEST(TerminalWriterTest, EndOfRunGivesTheCellsOutsideTheScreenTheDefaultColours) {
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (TerminalSize size : {TerminalSize{40, 120}, TerminalSize{24, 100}, TerminalSize{30, 80}}) {
+      Rig rig(kind, size);
+      Screen screen = menuScreen();
+      rig.present(screen);
+      const std::string bytes = rig.writer.clearOutside();
+      // Erases with the default background only, whatever the terminal.
+      EXPECT_EQ(EraseWatch().watch("\x1b[0m" + bytes), "") << describe(kind, size);
+      rig.terminal.feed(bytes + rig.writer.restore(screen));
+      std::string wrong;
+      for (int row = 1; row <= size.rows && wrong.empty(); ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+          const VirtualTerminal::Cell cell = rig.terminal.cell(row, column);
+          const bool inside = row <= console::screenRows && column <= console::screenColumns;
+          const console::Cell model = inside ? screen.cell(row, column) : console::Cell{' ', 0};
+          const bool right =
+              inside ? cell.character == platform::unicodeOf(model.character) &&
+                           colourShows(rig.terminal, cell.background, (model.attribute >> 4) & 7,
+                                       kind.mode)
+                     : cell.character == U' ' && VTERM_COLOR_IS_DEFAULT_BG(&cell.background);
+          if (!right) {
+            wrong = "row " + std::to_string(row) + " column " + std::to_string(column);
+            break;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, "") << describe(kind, size);
+    }
+  }
+}
+
 TEST(TerminalWriterTest, RestoreIsEmptyBeforeAnythingWasDrawn) {
-  TerminalWriter writer("xterm", "");
+  TerminalWriter writer({ColourMode::ansi16, true, true});
   EXPECT_EQ(writer.restore(Screen{}), "");
+  EXPECT_EQ(writer.clearOutside(), "");
 }
 
 TEST(TerminalWriterTest, InvalidatedTerminalIsRedrawnWhateverItShowed) {

@@ -30,8 +30,8 @@ class VirtualTerminal {
     // ANSI colour n is the PC colour whose ANSI number is n.
     constexpr std::array<int, 8> pcOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
     for (int ansi = 0; ansi < 16; ++ansi) {
-      const int pc = pcOfAnsi[static_cast<std::size_t>(ansi % 8)] + (ansi / 8) * 8;
-      const platform::Rgb rgb = platform::vgaColour(pc);
+      const platform::Rgb rgb =
+          platform::vgaColour(pcOfAnsi[static_cast<std::size_t>(ansi % 8)] + (ansi / 8) * 8);
       VTermColor colour;
       vterm_color_rgb(&colour, rgb.red, rgb.green, rgb.blue);
       vterm_state_set_palette_color(state_, ansi, &colour);

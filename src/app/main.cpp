@@ -28,14 +28,20 @@ int main(int argc, char* argv[]) {
   if (commandLine.action != platform::CommandLineAction::run) {
     return platform::answerCommandLine(commandLine);
   }
-
+  // Then the terminal, so that one that cannot show the screen is refused
+  // before anything else is touched.
+  std::unique_ptr<platform::Terminal> terminal;
+  try {
+    terminal = platform::openTerminal(platform::TerminalOptions{.colour = commandLine.colour});
+  } catch (const platform::UnusableTerminal& unusable) {
+    platform::writeErrorLine(unusable.what());
+    return 1;
+  }
   const console::StandardHandles handles = platform::standardHandles();
   platform::StandardInput standardInput;
   platform::StandardOutput standardOutput;
   platform::SystemClock clock;
   const std::unique_ptr<console::Speaker> speaker = platform::openSpeaker(commandLine.sound);
-  const std::unique_ptr<platform::Terminal> terminal =
-      platform::openTerminal({.colour = commandLine.colour});
 
   console::ToneChannel tones(clock, *speaker);
   console::Console console(*terminal, tones);

@@ -75,7 +75,7 @@ class Planner {
 
   Plan run(std::optional<CursorPosition> finalCursor) {
     std::vector<int> entries{0};
-    for (int row = 1; row <= screenRows; ++row) planRow(row, entries);
+    for (int row = 1; row <= settings_.rows; ++row) planRow(row, entries);
 
     int best = entries.front();
     std::size_t bestCost = SIZE_MAX;
@@ -93,6 +93,11 @@ class Planner {
 
  private:
   bool wide() const { return settings_.terminalColumns > screenColumns; }
+  // Without background-colour erase an erase shows the default background
+  // whatever the pen has, so it serves only where that is wanted.
+  bool mayErase(std::uint8_t background) const {
+    return settings_.backgroundErase || background == defaultColour;
+  }
 
   const ShownCell& target(int row, int column) const { return cellAt(target_, row, column); }
 
@@ -150,11 +155,21 @@ class Planner {
         break;
       }
       case Action::mendOutside: {
-        result.cursor = {row, screenColumns + 1};
         const PenNeed need{std::nullopt, settings_.border, std::nullopt};
-        result.cost = moveTo(from.cursor, result.cursor, bytes) +
-                      changeTo(from.pen, need, result.pen, bytes) + 3;
-        if (bytes != nullptr) *bytes += "\x1b[K";
+        result.cost = moveTo(from.cursor, {row, screenColumns + 1}, bytes) +
+                      changeTo(from.pen, need, result.pen, bytes);
+        if (mayErase(settings_.border)) {
+          result.cursor = {row, screenColumns + 1};
+          result.cost += 3;
+          if (bytes != nullptr) *bytes += "\x1b[K";
+        } else {
+          // Blanks up to the last column, where the cursor then waits for
+          // a wrap.
+          const int blanks = settings_.terminalColumns - screenColumns;
+          result.cursor = {row, 0};
+          result.cost += blanks;
+          if (bytes != nullptr) *bytes += std::string(static_cast<std::size_t>(blanks), ' ');
+        }
         break;
       }
     }
@@ -274,7 +289,7 @@ class Planner {
           reach(to, index, Action::move, to);
         }
         const ShownCell& cell = target(row, column);
-        if (!cell.isBlank()) continue;
+        if (!cell.isBlank() || !mayErase(cell.background)) continue;
         const int last = blankRunEnd[static_cast<std::size_t>(column)];
         reach(last + 1, index, Action::erase, column, last - column + 1);
         if (last == screenColumns && (!wide() || cell.background == settings_.border)) {
@@ -338,7 +353,7 @@ int PenCosts::penChange(const Pen& from, const PenNeed& need, Pen& after) {
                               blinkKey(from.blink)) *
                                  17u +
                              colourKey(need.foreground)) *
-                                48u +
+                                51u +
                             need.background * 3u + blinkKey(need.blink);
   auto [known, added] = penChanges_.try_emplace(key);
   if (added) {

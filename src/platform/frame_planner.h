@@ -3,12 +3,18 @@
 // target, row by row. A cell shows a code page 437 code in a colour; a blank
 // shows only its background, so its foreground and blink are kept at 0 and
 // two blanks of one background are the same whatever the attributes say.
-// Background 8 to 15 appears only where the border colour was erased in.
+// Background 8 to 15 appears only where the border colour was erased in;
+// background 16 is the terminal's default, where the cells show no colour
+// of their own or where a terminal without background-colour erase erased.
+//
+// A terminal of 24 rows shows rows 1 to 24 of the cells; row 25 is then
+// neither planned nor read.
 //
 // For each changed row the planner searches, over the ways to reach the
 // end of the row (write a cell, skip unchanged cells by a cursor move or by
 // writing them again, erase a blank run with ECH, erase to the end of the
-// line with EL), the cheapest in bytes, carrying every reachable cursor
+// line with EL; only in the default background where the terminal has no
+// background-colour erase), the cheapest in bytes, carrying every reachable cursor
 // position and pen from one row to the next, and finally the move to where
 // the cursor has to end up.
 
@@ -65,6 +71,9 @@ struct PlanSettings {
   ColourMode mode = ColourMode::ansi16;
   int terminalColumns = console::screenColumns;
   std::uint8_t border = 0;  // what the cells right of column 80 must show
+  int rows = console::screenRows;  // the rows shown, from 1
+  // bce: an erase fills with the pen's background, not the default one.
+  bool backgroundErase = true;
 };
 
 // The costs of pen changes, which the planner asks for over and over,

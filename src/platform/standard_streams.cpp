@@ -10,11 +10,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace platform {
 
 console::StandardHandles standardHandles() {
   return {::isatty(STDIN_FILENO) != 1, ::isatty(STDOUT_FILENO) != 1};
+}
+
+void writeErrorLine(std::string_view line) {
+  std::string bytes(line);
+  bytes += '\n';
+  std::string_view left = bytes;
+  while (!left.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, left.data(), left.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    left.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 std::optional<std::uint8_t> StandardInput::readByte() {

@@ -2,12 +2,18 @@
 // Standard input and output as byte streams, and whether each is redirected
 // (a handle is the console only if it is a terminal).
 
+#include <string_view>
+
 #include "console/key_source.h"
 #include "console/runtime.h"
 
 namespace platform {
 
 console::StandardHandles standardHandles();
+
+// One line of text and a line end to standard error, for the messages that
+// refuse to start.
+void writeErrorLine(std::string_view line);
 
 class StandardInput final : public console::ByteSource {
  public:

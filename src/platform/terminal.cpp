@@ -8,11 +8,16 @@
 // no literal-next (Ctrl+V), and Enter as 13. Output processing stays as the
 // user had it: the writer never depends on it. The settings are taken
 // without flushing type-ahead and given back exactly, on every way out.
+//
+// While the terminal is too small and the writer shows its notice, keys
+// wait in the type-ahead for the screen to be seen again; only Ctrl+C acts,
+// ending the program as SIGINT does (the notice says so).
 
 #include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +30,7 @@
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal_capabilities.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_writer.h"
 
@@ -48,10 +54,8 @@ termios runSettings(termios settings) {
 
 class TtyTerminal final : public Terminal {
  public:
-  TtyTerminal(int descriptor, bool owned, const TerminalOptions& options)
-      : descriptor_(descriptor),
-        owned_(owned),
-        writer_(environment("TERM"), environment("COLORTERM"), options.colour) {}
+  TtyTerminal(int descriptor, bool owned, TerminalFeatures features)
+      : descriptor_(descriptor), owned_(owned), writer_(features) {}
 
   ~TtyTerminal() override {
     // A run that ends without handing the display back still leaves the
@@ -75,6 +79,7 @@ class TtyTerminal final : public Terminal {
   std::optional<console::KeyEvent> takeKey() override {
     readAvailable();
     decoder_.expire(now());
+    if (shown_ && writer_.tooSmall()) return std::nullopt;
     return decoder_.take();
   }
 
@@ -115,6 +120,7 @@ class TtyTerminal final : public Terminal {
   void handDisplayBack(const console::Screen& finalScreen) override {
     present(finalScreen);
     if (!signals_) return;
+    writeFully(writer_.clearOutside());
     signals_->giveBack();
     signals_.reset();
   }
@@ -163,7 +169,12 @@ class TtyTerminal final : public Terminal {
         hungUp_ = true;
         return;
       }
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), now());
+      const std::string_view typed(bytes, static_cast<std::size_t>(count));
+      // Behind the notice, Ctrl+C leaves (see the top of this file).
+      if (signals_ && shown_ && writer_.tooSmall() && typed.find('\x03') != typed.npos) {
+        ::raise(SIGINT);
+      }
+      decoder_.feed(typed, now());
     }
   }
 
@@ -205,13 +216,45 @@ class HeadlessTerminal final : public Terminal {
   void handDisplayBack(const console::Screen&) override {}
 };
 
+// What the writer is told, from the terminal's entry, COLORTERM and the
+// options; refused for a terminal that cannot place the cursor.
+TerminalFeatures featuresOf(const TerminalOptions& options) {
+  const std::string_view term = environment("TERM");
+  const TerminalCapabilities capabilities = readTerminalCapabilities(term);
+  if (!capabilities.addressable) {
+    if (term.empty()) {
+      throw UnusableTerminal(
+          "brainteasers: TERM is not set, so the terminal's type is unknown; set TERM to it "
+          "(for example TERM=xterm-256color) and start brainteasers again");
+    }
+    throw UnusableTerminal("brainteasers: the terminal type \"" + std::string(term) +
+                           "\" cannot place the cursor; run brainteasers in a terminal that can "
+                           "(such as xterm), with TERM set to that terminal's type");
+  }
+  // COLORTERM comes along from the terminal around GNU screen, which (before
+  // version 5) drops 24-bit colours instead of passing them on.
+  const std::string_view colorTerm = term.starts_with("screen") ? "" : environment("COLORTERM");
+  return {options.colour ? colourModeFor(capabilities.colours, colorTerm) : ColourMode::none,
+          capabilities.backgroundErase, capabilities.cursorShape};
+}
+
+std::unique_ptr<Terminal> ttyTerminal(int descriptor, bool owned,
+                                      const TerminalOptions& options) {
+  try {
+    return std::make_unique<TtyTerminal>(descriptor, owned, featuresOf(options));
+  } catch (const UnusableTerminal&) {
+    if (owned) ::close(descriptor);
+    throw;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Terminal> openTerminal(const TerminalOptions& options) {
   const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (controlling >= 0) return std::make_unique<TtyTerminal>(controlling, true, options);
+  if (controlling >= 0) return ttyTerminal(controlling, true, options);
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
-    if (::isatty(standard) == 1) return std::make_unique<TtyTerminal>(standard, false, options);
+    if (::isatty(standard) == 1) return ttyTerminal(standard, false, options);
   }
   return std::make_unique<HeadlessTerminal>();
 }

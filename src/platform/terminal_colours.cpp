@@ -65,7 +65,11 @@ constexpr std::array<int, 16> nearestEntries = [] {
 
 // layer 3 selects the foreground, 4 the background.
 std::string colourParameters(ColourMode mode, int pcColour, int layer) {
+  if (pcColour == defaultColour) return std::to_string(layer * 10 + 9);
   switch (mode) {
+    case ColourMode::none:
+      // Cells carry no colour of their own then: only the default is asked for.
+      break;
     case ColourMode::ansi16: {
       // The bright colours by the aixterm numbers 90-97 and 100-107.
       const int base = pcColour >= 8 ? layer * 10 + 60 : layer * 10;
@@ -79,17 +83,16 @@ std::string colourParameters(ColourMode mode, int pcColour, int layer) {
       return std::to_string(layer) + "8;2;" + std::to_string(rgb.red) + ";" +
              std::to_string(rgb.green) + ";" + std::to_string(rgb.blue);
     }
-    case ColourMode::none:
-      break;
   }
   return {};
 }
 
 }  // namespace
 
-ColourMode colourModeFor(std::string_view term, std::string_view colorTerm) {
+ColourMode colourModeFor(int colours, std::string_view colorTerm) {
+  if (colours < 8) return ColourMode::none;
   if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourMode::trueColour;
-  if (term.find("256color") != std::string_view::npos) return ColourMode::palette256;
+  if (colours >= 256) return ColourMode::palette256;
   return ColourMode::ansi16;
 }
 

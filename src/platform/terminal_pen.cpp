@@ -13,22 +13,18 @@ std::string sgr(const std::string& parameters) { return "\x1b[" + parameters + "
 }  // namespace
 
 PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
-  if (mode == ColourMode::none) {
-    // The terminal's own colours, without blink: one reset, then the pen
-    // stays as it is for every cell.
-    const Pen plain{unknownColour, unknownColour, false};
-    if (from == plain) return {{}, from};
-    return {sgr("0"), plain};
-  }
   // From a reset: every needed part is set anew.
   std::string fromReset = "0";
   Pen afterReset{unknownColour, need.background, need.blink.value_or(false)};
   if (need.blink.value_or(false)) appendParameter(fromReset, "5");
-  if (need.foreground) {
+  // The reset itself gives the default colours.
+  if (need.foreground && *need.foreground != defaultColour) {
     appendParameter(fromReset, foregroundParameters(mode, *need.foreground));
     afterReset.foreground = *need.foreground;
   }
-  appendParameter(fromReset, backgroundParameters(mode, need.background));
+  if (need.background != defaultColour) {
+    appendParameter(fromReset, backgroundParameters(mode, need.background));
+  }
   if (!from.blink) return {sgr(fromReset), afterReset};
 
   // Step by step: only the parts that differ.

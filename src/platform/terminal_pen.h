@@ -3,7 +3,8 @@
 // fewest SGR bytes that give a cell the colours it needs.
 //
 // A colour is a PC colour number 0 to 15, or unknownColour for the
-// terminal's default colour or one the writer has not set. The whole pen is
+// terminal's default colour or one the writer has not set; once the
+// rendition is known (after a reset) it is the default. The whole pen is
 // unknown at first (the terminal may have bold, reverse or anything else
 // left on), and then the first change starts with a reset.
 
@@ -15,7 +16,7 @@
 
 namespace platform {
 
-inline constexpr std::uint8_t unknownColour = 16;
+inline constexpr std::uint8_t unknownColour = defaultColour;
 
 struct Pen {
   std::uint8_t foreground = unknownColour;

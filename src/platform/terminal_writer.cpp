@@ -29,16 +29,6 @@ std::string_view cursorShapeBytes(console::CursorShape shape) {
   return {};
 }
 
-ShownCells shownCellsOf(const console::Screen& screen) {
-  ShownCells cells;
-  for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column) {
-      cellAt(cells, row, column) = ShownCell::of(screen.cell(row, column));
-    }
-  }
-  return cells;
-}
-
 PlanStart startWithOutside(CursorPosition cursor, Pen pen, std::uint8_t outside) {
   PlanStart start{cursor, pen, {}};
   start.outsideBackground.fill(outside);
@@ -75,8 +65,8 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 }  // namespace
 
-TerminalWriter::TerminalWriter(std::string_view term, std::string_view colorTerm, bool colour)
-    : mode_(colour ? colourModeFor(term, colorTerm) : ColourMode::none), costs_(mode_) {}
+TerminalWriter::TerminalWriter(TerminalFeatures features)
+    : features_(features), costs_(features.colourMode) {}
 
 void TerminalWriter::resize(TerminalSize size) {
   if (size == size_) return;
@@ -95,12 +85,49 @@ void TerminalWriter::invalidate() {
   noticeSize_.reset();
 }
 
+// Row 25 is a convenience (the key-number row): 24 rows are enough.
 bool TerminalWriter::fits() const {
-  return size_.rows >= screenRows && size_.columns >= screenColumns;
+  return size_.rows >= windowBottom && size_.columns >= screenColumns;
+}
+
+int TerminalWriter::shownRows() const { return std::min(size_.rows, screenRows); }
+
+int TerminalWriter::firstShownRow(const console::Screen& screen) const {
+  if (shownRows() == screenRows) return 1;
+  const console::CursorMark& mark = screen.cursorMark();
+  if (mark.visible && mark.row == 1) return 1;
+  bool rowHolds = mark.visible && mark.row == screenRows;
+  for (int column = 1; column <= screenColumns && !rowHolds; ++column) {
+    rowHolds = !ShownCell::of(screen.cell(screenRows, column)).isBlank();
+  }
+  return rowHolds ? screenRows - shownRows() + 1 : 1;
+}
+
+std::uint8_t TerminalWriter::shownColour(std::uint8_t pcColour) const {
+  return features_.colourMode == ColourMode::none ? std::uint8_t{defaultColour} : pcColour;
+}
+
+ShownCells TerminalWriter::shownCellsOf(const console::Screen& screen, int firstRow) const {
+  ShownCells cells;
+  for (int row = 1; row <= screenRows; ++row) {
+    const int modelRow = row + firstRow - 1;
+    for (int column = 1; column <= screenColumns; ++column) {
+      ShownCell cell = modelRow <= screenRows ? ShownCell::of(screen.cell(modelRow, column))
+                                              : ShownCell::blank(defaultColour);
+      cell.background = shownColour(cell.background);
+      if (!cell.isBlank()) cell.foreground = shownColour(cell.foreground);
+      cellAt(cells, row, column) = cell;
+    }
+  }
+  return cells;
+}
+
+std::uint8_t TerminalWriter::erasedBackground(std::uint8_t background) const {
+  return features_.backgroundErase ? background : std::uint8_t{defaultColour};
 }
 
 PlanSettings TerminalWriter::settings(std::uint8_t border) const {
-  return {mode_, size_.columns, border};
+  return {features_.colourMode, size_.columns, border, shownRows(), features_.backgroundErase};
 }
 
 Plan TerminalWriter::planFromShadow(const ShownCells& target,
@@ -111,29 +138,42 @@ Plan TerminalWriter::planFromShadow(const ShownCells& target,
 
 Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t border,
                                     std::optional<CursorPosition> finalCursor) {
-  // The whole terminal erased in the border colour, then the cells drawn.
-  // The erase needs only the background; setting the foreground of the
-  // text on that background along with it may save an SGR later.
+  // The whole terminal erased (in the border colour where erases take the
+  // pen's background), then the cells drawn. The erase needs only the
+  // background; setting the foreground of the text on that background
+  // along with it may save an SGR later.
+  const std::uint8_t erased = erasedBackground(border);
   ShownCells cleared;
-  cleared.fill(ShownCell::blank(border));
-  std::array<int, 32> textOnBorder{};
+  cleared.fill(ShownCell::blank(erased));
+  std::array<int, 2 * (defaultColour + 1)> textOnErased{};
   for (const ShownCell& cell : target) {
-    if (!cell.isBlank() && cell.background == border) {
-      ++textOnBorder[static_cast<std::size_t>(cell.foreground * 2 + (cell.blink ? 1 : 0))];
+    if (!cell.isBlank() && cell.background == erased) {
+      ++textOnErased[static_cast<std::size_t>(cell.foreground * 2 + (cell.blink ? 1 : 0))];
     }
   }
-  const auto common = std::max_element(textOnBorder.begin(), textOnBorder.end());
-  std::vector<PenNeed> needs{{std::nullopt, border, std::nullopt}};
+  const auto common = std::max_element(textOnErased.begin(), textOnErased.end());
+  std::vector<PenNeed> needs{{std::nullopt, erased, std::nullopt}};
   if (*common > 0) {
-    const auto text = static_cast<std::uint8_t>(common - textOnBorder.begin());
-    needs.push_back({static_cast<std::uint8_t>(text / 2), border, text % 2 == 1});
+    const auto text = static_cast<std::uint8_t>(common - textOnErased.begin());
+    needs.push_back({static_cast<std::uint8_t>(text / 2), erased, text % 2 == 1});
   }
   std::optional<Plan> best;
   for (const PenNeed& need : needs) {
-    const PenChange pen = changePen(mode_, pen_, need);
-    Plan plan = planFrame(settings(border), costs_, cleared, target,
-                          startWithOutside(cursor_, pen.pen, border), finalCursor);
-    prepend(pen.bytes + "\x1b[2J", plan);
+    const PenChange pen = changePen(features_.colourMode, pen_, need);
+    std::string bytes = pen.bytes + "\x1b[2J";
+    PlanStart start = startWithOutside(cursor_, pen.pen, erased);
+    if (erased != border && size_.rows > screenRows) {
+      // The rows below the screen, which no plan reaches, in blanks.
+      const PenChange blanks =
+          changePen(features_.colourMode, pen.pen, {std::nullopt, border, std::nullopt});
+      bytes += blanks.bytes;
+      for (int row = screenRows + 1; row <= size_.rows; ++row) {
+        bytes += cursorMove({}, {row, 1}) + std::string(static_cast<std::size_t>(size_.columns), ' ');
+      }
+      start = startWithOutside({}, blanks.pen, erased);
+    }
+    Plan plan = planFrame(settings(border), costs_, cleared, target, start, finalCursor);
+    prepend(std::move(bytes), plan);
     if (!best || plan.bytes.size() < best->bytes.size()) best = std::move(plan);
   }
   return *best;
@@ -143,8 +183,11 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
                                      std::uint8_t blankBackground,
                                      std::optional<CursorPosition> finalCursor) {
   // Rows 1 to 24 scrolled by LFs at row 24 inside those margins; the terminal
-  // blanks each freed row in the current background, right of column 80 too.
-  const PenChange pen = changePen(mode_, pen_, {std::nullopt, blankBackground, std::nullopt});
+  // blanks each freed row in the current background (or, without bce, the
+  // default one), right of column 80 too.
+  const std::uint8_t erased = erasedBackground(blankBackground);
+  const PenChange pen =
+      changePen(features_.colourMode, pen_, {std::nullopt, erased, std::nullopt});
   const int rows = static_cast<int>(scrolls);
   std::string bytes = pen.bytes + "\x1b[" + std::to_string(windowTop) + ";" +
                       std::to_string(windowBottom) + "r\x1b[" + std::to_string(windowBottom) + "H" +
@@ -156,9 +199,9 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
     const bool freed = row > windowBottom - rows;
     for (int column = 1; column <= screenColumns; ++column) {
       cellAt(scrolled, row, column) =
-          freed ? ShownCell::blank(blankBackground) : cellAt(shown_, row + rows, column);
+          freed ? ShownCell::blank(erased) : cellAt(shown_, row + rows, column);
     }
-    if (freed) start.outsideBackground[static_cast<std::size_t>(row - 1)] = blankBackground;
+    if (freed) start.outsideBackground[static_cast<std::size_t>(row - 1)] = erased;
   }
   Plan plan = planFrame(settings(shownBorder_), costs_, scrolled, target, start, finalCursor);
   prepend(std::move(bytes), plan);
@@ -170,10 +213,11 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
   noticeSize_.reset();
 
   const console::CursorMark& mark = screen.cursorMark();
+  const int firstRow = firstShownRow(screen);
   std::optional<CursorPosition> finalCursor;
-  if (mark.visible) finalCursor = CursorPosition{mark.row, mark.column};
-  const ShownCells target = shownCellsOf(screen);
-  const std::uint8_t border = screen.border();
+  if (mark.visible) finalCursor = CursorPosition{mark.row - firstRow + 1, mark.column};
+  const ShownCells target = shownCellsOf(screen, firstRow);
+  const std::uint8_t border = shownColour(screen.border());
 
   Plan best;
   if (!shadowValid_ || border != shownBorder_) {
@@ -183,14 +227,18 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
     auto consider = [&best](Plan candidate) {
       if (candidate.bytes.size() < best.bytes.size()) best = std::move(candidate);
     };
+    // The window scrolls on the terminal only where the view shows it from
+    // row 1, then and now.
     const std::uint64_t scrolls = screen.scrollCount() - shownScrollCount_;
-    if (screen.scrollCount() > shownScrollCount_ && scrolls < windowRows) {
-      const std::uint8_t blankBackground = (screen.scrollBlankAttribute() >> 4) & 7;
+    if (screen.scrollCount() > shownScrollCount_ && scrolls < windowRows && firstRow == 1 &&
+        shownFirstRow_ == 1) {
+      const auto blankBackground =
+          shownColour(static_cast<std::uint8_t>((screen.scrollBlankAttribute() >> 4) & 7));
       consider(planAfterScroll(target, scrolls, blankBackground, finalCursor));
     }
     // A clear costs at least its ED and a byte for every cell it leaves
     // wrong: only worth planning when that could be cheaper.
-    const auto cleared = ShownCell::blank(border);
+    const auto cleared = ShownCell::blank(erasedBackground(border));
     const auto cellsToDraw = static_cast<std::size_t>(
         std::count_if(target.begin(), target.end(),
                       [cleared](const ShownCell& cell) { return cell != cleared; }));
@@ -201,7 +249,7 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
   if (!mark.visible && cursorVisible_ != false) bytes += hideCursor;
   bytes += best.bytes;
   if (mark.visible) {
-    if (cursorShape_ != mark.shape) bytes += cursorShapeBytes(mark.shape);
+    if (features_.cursorShape && cursorShape_ != mark.shape) bytes += cursorShapeBytes(mark.shape);
     if (cursorVisible_ != true) bytes += showCursor;
     cursorShape_ = mark.shape;
   }
@@ -210,6 +258,7 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
   shown_ = target;
   shownBorder_ = border;
   shownScrollCount_ = screen.scrollCount();
+  shownFirstRow_ = firstRow;
   cursor_ = best.cursor;
   pen_ = best.pen;
   cursorVisible_ = mark.visible;
@@ -220,9 +269,10 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
 std::string TerminalWriter::noticeFrame() {
   if (noticeSize_ == size_) return {};
   const std::string text =
-      "Please make the terminal at least 80 columns wide and 25 rows high. "
+      "Please make the terminal at least 80 columns wide and 24 rows high. "
       "It is now " +
-      std::to_string(size_.columns) + " by " + std::to_string(size_.rows) + ".";
+      std::to_string(size_.columns) + " by " + std::to_string(size_.rows) +
+      ". Keys typed meanwhile wait until then. Ctrl+C ends the program.";
   std::vector<std::string> lines = wrapWords(text, size_.columns);
   const int shownLines = std::min(static_cast<int>(lines.size()), std::max(size_.rows, 1));
   const int top = std::max(1, (size_.rows - shownLines) / 2 + 1);
@@ -249,12 +299,37 @@ std::string TerminalWriter::noticeFrame() {
 
 std::string TerminalWriter::restore(const console::Screen& screen) const {
   if (!drawn_) return {};
-  const CursorPosition at =
-      noticeSize_
-          ? CursorPosition{noticeEndRow_, 1}
-          : CursorPosition{screen.outputRow(), std::min(screen.outputColumn(), screenColumns)};
-  // DECSTBM homes the cursor, so the cursor is placed last.
-  return "\x1b[0m\x1b[r\x1b[0 q" + std::string(showCursor) + cursorMove({}, at);
+  int row = noticeEndRow_;
+  if (!noticeSize_) {
+    row = screen.outputRow() - shownFirstRow_ + 1;
+    if (screen.outputColumn() > 1) ++row;
+  }
+  // DECSTBM homes the cursor, so the cursor is placed last; below the last
+  // row a line end scrolls the whole terminal up to make the row.
+  std::string bytes = "\x1b[0m\x1b[r";
+  if (features_.cursorShape) bytes += "\x1b[0 q";
+  bytes += showCursor;
+  const int lastRow = std::max(size_.rows, 1);
+  bytes += cursorMove({}, {std::clamp(row, 1, lastRow), 1});
+  if (row > lastRow) bytes += "\r\n";
+  return bytes;
+}
+
+std::string TerminalWriter::clearOutside() const {
+  std::string bytes;
+  if (drawn_ && !noticeSize_ && (size_.columns > screenColumns || size_.rows > screenRows)) {
+    // Erases in the default rendition: the default background, bce or not.
+    bytes += "\x1b[0m";
+    CursorPosition cursor;
+    if (size_.columns > screenColumns) {
+      for (int row = 1; row <= shownRows(); ++row) {
+        bytes += cursorMove(cursor, {row, screenColumns + 1}) + "\x1b[K";
+        cursor = {row, screenColumns + 1};
+      }
+    }
+    if (size_.rows > screenRows) bytes += cursorMove(cursor, {screenRows + 1, 1}) + "\x1b[J";
+  }
+  return bytes;
 }
 
 }  // namespace platform

@@ -539,6 +539,20 @@ CellView Session::cell(int row, int column) {
   return view;
 }
 
+int Session::rows() {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(state_->terminal, &rows, &columns);
+  return rows;
+}
+
+int Session::columns() {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(state_->terminal, &rows, &columns);
+  return columns;
+}
+
 std::string Session::rowText(int row) {
   int rows = 0;
   int columns = 0;

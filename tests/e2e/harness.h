@@ -93,6 +93,9 @@ class Session {
   // (a key that changes nothing leaves no other trace to wait for).
   bool waitForIdle(std::chrono::milliseconds deadline = 5s);
 
+  // The terminal's size now.
+  int rows();
+  int columns();
   // The screen as libvterm shows it now (after reading what is pending).
   CellView cell(int row, int column);
   std::string rowText(int row);  // UTF-8, trailing blanks removed

@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -34,7 +35,9 @@ std::vector<std::string> differences(Session& session, std::span<const PlacedTex
     }
   }
   std::vector<std::string> found;
-  for (int row = 1; row <= 25; ++row) {
+  // A terminal of 24 rows shows rows 1 to 24.
+  const int rows = std::min(25, session.rows());
+  for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const char text = expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
       const CellView cell = session.cell(row, column);

@@ -23,8 +23,9 @@ std::span<const PlacedText> quitTexts();
 enum class Colours { blackOnRed, terminalDefault };
 
 // Every cell of the 80 x 25 screen that differs from the texts black on red
-// with every other cell a red blank (or both in the terminal's own colours),
-// described for a failure message; empty when the screen shows exactly that.
+// with every other cell a red blank (or both in the terminal's own colours;
+// on a terminal of 24 rows, rows 1 to 24), described for a failure message;
+// empty when the screen shows exactly that.
 std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts,
                                      Colours colours = Colours::blackOnRed);
 // The first few differences, one per line.

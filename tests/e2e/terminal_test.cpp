@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -69,22 +70,121 @@ std::string screenText(Session& session, int rows) {
   return text;
 }
 
-TEST(Terminal, AsksForTheFullSizeAndRedrawsWhenResized) {
+// The words on the screen, one blank between each.
+std::string screenWords(Session& session, int rows) {
+  std::string words;
+  for (int row = 1; row <= rows; ++row) {
+    for (char c : session.rowText(row) + " ") {
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    }
+  }
+  return words;
+}
+
+bool waitForNotice(Session& session, int rows) {
+  return session.waitUntil([&] {
+    const std::string text = screenWords(session, rows);
+    return text.find("80 columns") != std::string::npos && text.find("24 rows") != std::string::npos &&
+           text.find("BRAIN-TEASERS") == std::string::npos;
+  });
+}
+
+TEST(Terminal, AsksForTwentyFourRowsKeepsKeysTypedMeanwhileAndRedrawsWhenResized) {
   Session session;
   ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
   session.resize(20, 60);
-  const bool notice = session.waitUntil([&] {
-    const std::string text = screenText(session, 20);
-    return text.find("80") != std::string::npos && text.find("25") != std::string::npos &&
-           text.find("BRAIN-TEASERS") == std::string::npos;
-  });
-  EXPECT_TRUE(notice) << "no notice asking for 80 x 25 on a 60 x 20 terminal:\n" << screenText(session, 20);
-  session.resize(25, 80);
-  EXPECT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
-  // The menu kept its state: it still takes its keys.
+  EXPECT_TRUE(waitForNotice(session, 20)) << "no notice asking for 80 x 24 on a 60 x 20 terminal:\n"
+                                          << screenText(session, 20);
+  EXPECT_NE(screenWords(session, 20).find("Ctrl+C ends the program"), std::string::npos)
+      << screenText(session, 20);
+  // The quit key waits, unseen keys doing nothing, until the menu shows again.
+  session.type("q");
+  ASSERT_TRUE(session.waitForIdle());
+  EXPECT_FALSE(session.waitForExit(200ms).has_value()) << "the run ended behind the notice";
+  session.resize(24, 80);
+  ASSERT_TRUE(session.waitForExit().has_value()) << "the waiting q never came";
+  EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
+}
+
+TEST(Terminal, CtrlCLeavesFromTheNotice) {
+  Options options;
+  options.rows = 10;
+  options.columns = 40;
+  Session session(options);
+  ASSERT_TRUE(waitForNotice(session, 10)) << screenText(session, 10);
+  session.type("1\x03");
+  const std::optional<ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(status->signal, SIGINT);
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "");
+  EXPECT_TRUE(session.cursor().visible);
+  EXPECT_TRUE(session.penIsDefault());
+}
+
+TEST(Terminal, RefusesATerminalThatCannotPlaceTheCursorWithoutSendingItAnything) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TERM=dumb", {"TERM=dumb"}, "the terminal type \"dumb\" cannot place the cursor"},
+      {"TERM=vt52", {"TERM=vt52"}, "the terminal type \"vt52\" cannot place the cursor"},
+      {"no TERM", {"TERM"}, "TERM is not set"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.environment = c.environment;
+    Session session(options);
+    const std::optional<ExitStatus> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
+    EXPECT_TRUE(status->exited) << c.name;
+    EXPECT_EQ(status->code, 1) << c.name;
+    const std::string& output = session.output();
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << c.name << ": an escape byte in " << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.name << ": " << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << c.name << ": one line: " << output;
+    EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "") << c.name;
+  }
+}
+
+TEST(Terminal, PlaysOnEightyByTwentyFour) {
+  Options options;
+  options.rows = 24;
+  Session session(options);
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
   session.type("q");
   ASSERT_TRUE(session.waitForExit().has_value());
   EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
+  EXPECT_EQ(session.cursor().row, 3);
+}
+
+TEST(Terminal, GivesTheCellsOutsideTheScreenBackInDefaultColours) {
+  Options options;
+  options.rows = 40;
+  options.columns = 120;
+  Session session(options);
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+  EXPECT_EQ(session.cell(40, 120).background, red) << "the border shows while the program runs";
+  session.type("q");
+  ASSERT_TRUE(session.waitForExit().has_value());
+  EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
+  int coloured = 0;
+  std::string first;
+  for (int row = 1; row <= 40; ++row) {
+    for (int column = 1; column <= 120; ++column) {
+      if (row <= 25 && column <= 80) continue;
+      const CellView cell = session.cell(row, column);
+      if (cell.background != -1 || cell.character != U' ') {
+        if (coloured++ == 0) first = "row " + std::to_string(row) + " column " + std::to_string(column);
+      }
+    }
+  }
+  EXPECT_EQ(coloured, 0) << "cells outside 80 x 25 not blank in the default colours, first " << first;
+  // The shell's prompt comes below the quit screen, in the terminal's colours.
+  EXPECT_EQ(session.cursor().row, 3);
+  EXPECT_EQ(session.cursor().column, 1);
+  EXPECT_TRUE(session.penIsDefault());
 }
 
 TEST(Terminal, ShowsTheBorderColourBeyondTheScreen) {

@@ -1,8 +1,9 @@
 // The four brain-teasers through the real binary in a pseudo-terminal: a
-// whole session of each from the menu and back, another try, and a huge
-// entry that ends the run with the "Overflow" report, on the terminal and
-// with standard output redirected to a file, and symbols pasted into an
-// answer that must not act as the Ctrl keys of their codes.
+// whole session of each from the menu and back (on 80 x 25 and on 80 x 24),
+// another try, a huge entry that ends the run with the "Overflow" report,
+// on the terminal and with standard output redirected to a file, and
+// symbols pasted into an answer that must not act as the Ctrl keys of their
+// codes.
 //
 // Every trick pauses two seconds after each step. The sessions run the
 // program's time of day twenty times faster through libfaketime, leaving its
@@ -174,33 +175,38 @@ TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
         "     ... (look at the first one or two digits) ...", "and you are 35 years old!",
         "     ... (look at the last two digits) ...", "", "you wanna try me again?"}},
   };
-  for (const TrickSession& trick : sessions) {
-    SCOPED_TRACE("trick " + trick.key);
-    e2e::Session session(fasterClock());
-    ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
-    for (const Answer& answer : trick.answers) {
-      ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question
-                                                             << framed(rowsOf(session, 1, 24));
-      session.type(answer.keys);
-    }
-    ASSERT_TRUE(waitForQuestion(session, trick.rows.back())) << framed(rowsOf(session, 1, 24));
+  // 24 rows show the same rows 1 to 24 (row 25 stays blank throughout).
+  for (const int terminalRows : {25, 24}) {
+    for (const TrickSession& trick : sessions) {
+      SCOPED_TRACE("trick " + trick.key + " on " + std::to_string(terminalRows) + " rows");
+      e2e::Options options = fasterClock();
+      options.rows = terminalRows;
+      e2e::Session session(options);
+      ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
+      for (const Answer& answer : trick.answers) {
+        ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question
+                                                               << framed(rowsOf(session, 1, 24));
+        session.type(answer.keys);
+      }
+      ASSERT_TRUE(waitForQuestion(session, trick.rows.back())) << framed(rowsOf(session, 1, 24));
 
-    // The trick started at row 17 and scrolled the menu up as it went.
-    const int count = static_cast<int>(trick.rows.size());
-    const int firstRow = std::min(17, 25 - count);
-    EXPECT_EQ(rowsOf(session, firstRow, firstRow + count - 1), trick.rows)
-        << framed(rowsOf(session, 1, 24));
-    EXPECT_EQ(session.cursor().row, firstRow + count - 1);
-    EXPECT_EQ(session.cursor().column, static_cast<int>(trick.rows.back().size()) + 2);
-    const int scrolled = 17 - firstRow;
-    if (scrolled < 3) {
-      EXPECT_EQ(session.rowText(3 - scrolled), menuTitle);
-    }
-    EXPECT_EQ(session.cell(firstRow, 1).background, 4) << "black on red";
-    EXPECT_EQ(session.cell(firstRow, 1).foreground, 0) << "black on red";
+      // The trick started at row 17 and scrolled the menu up as it went.
+      const int count = static_cast<int>(trick.rows.size());
+      const int firstRow = std::min(17, 25 - count);
+      EXPECT_EQ(rowsOf(session, firstRow, firstRow + count - 1), trick.rows)
+          << framed(rowsOf(session, 1, 24));
+      EXPECT_EQ(session.cursor().row, firstRow + count - 1);
+      EXPECT_EQ(session.cursor().column, static_cast<int>(trick.rows.back().size()) + 2);
+      const int scrolled = 17 - firstRow;
+      if (scrolled < 3) {
+        EXPECT_EQ(session.rowText(3 - scrolled), menuTitle);
+      }
+      EXPECT_EQ(session.cell(firstRow, 1).background, 4) << "black on red";
+      EXPECT_EQ(session.cell(firstRow, 1).foreground, 0) << "black on red";
 
-    session.type("n\r");
-    EXPECT_TRUE(backToTheMenuAndQuit(session));
+      session.type("n\r");
+      EXPECT_TRUE(backToTheMenuAndQuit(session));
+    }
   }
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// What the terminal named by TERM declares it can do, as its terminfo entry
+// says. The writer sends its own xterm-compatible sequences and only asks
+// these few questions; a name without an entry is taken to be an
+// xterm-compatible terminal, as nearly every terminal emulator is.
+
+#include <string_view>
+
+namespace platform {
+
+struct TerminalCapabilities {
+  // Whether TERM has a terminfo entry.
+  bool described = false;
+  // Whether the cursor can be placed anywhere with the ECMA-48 CUP
+  // sequence: false for a hard-copy or "dumb" terminal, an entry without
+  // cursor addressing, one whose addressing is not ECMA-48 (a VT52), and
+  // an empty TERM.
+  bool addressable = true;
+  // bce: erasing fills with the current background colour. Without it the
+  // erased cells take the terminal's default background.
+  bool backgroundErase = true;
+  // colors: how many colours SGR can select; 0 for none.
+  int colours = 16;
+  // Ss: whether DECSCUSR sets the cursor's shape.
+  bool cursorShape = true;
+};
+
+TerminalCapabilities readTerminalCapabilities(std::string_view term);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// What the terminfo entries of the terminals people use say, as the writer
+// is told it: cursor addressing, background-colour erase, colours and the
+// cursor's shape; and a name without an entry taken as xterm-compatible.
+
+#include "platform/terminal_capabilities.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TerminalCapabilitiesTest, ComeFromTheTerminfoEntryOfTerm) {
+  const struct Case {
+    const char* term;
+    bool described;
+    bool addressable;
+    bool backgroundErase;
+    int colours;
+    bool cursorShape;
+  } cases[] = {
+      {"xterm-256color", true, true, true, 256, true},
+      {"screen", true, true, false, 8, false},
+      {"screen-256color", true, true, false, 256, false},
+      {"tmux-256color", true, true, false, 256, true},
+      {"linux", true, true, true, 8, false},
+      {"vt100", true, true, false, 0, false},
+      // No cursor addressing at all, or none in ECMA-48 form.
+      {"dumb", true, false, false, 0, false},
+      {"vt52", true, false, false, 0, false},
+      {"", false, false, true, 16, true},
+      // No entry: xterm-compatible, 256 colours where the name says so.
+      {"no-such-terminal", false, true, true, 16, true},
+      {"no-such-terminal-256color", false, true, true, 256, true},
+  };
+  for (const Case& c : cases) {
+    const platform::TerminalCapabilities found = platform::readTerminalCapabilities(c.term);
+    SCOPED_TRACE(std::string("TERM=") + c.term);
+    EXPECT_EQ(found.described, c.described);
+    EXPECT_EQ(found.addressable, c.addressable);
+    if (!c.addressable) continue;
+    EXPECT_EQ(found.backgroundErase, c.backgroundErase);
+    EXPECT_EQ(found.colours, c.colours);
+    EXPECT_EQ(found.cursorShape, c.cursorShape);
+  }
+}
+
+}  // namespace

@@ -1,15 +1,21 @@
 // The tones as the ALSA speaker plays them, read back from the capture file
 // of the test sound configuration (or of the configuration ALSA_CONFIG_PATH
-// names, which must write the same kind of capture): for each tone, the
-// delay from playTone to the first sample reaching the device (goal: under
-// 20 ms), the pitch error against 1,193,180 / divisor (goal: under 0.05 %),
-// the length error against P tone periods (goal: under 2 ms), and the
-// processor time the program takes while the tone runs (goal: under 0.5 %
-// of one core).
+// names, which must write the same kind of capture).
+//
+// First the buffer that the devices of the machine's own configuration
+// grant (period and buffer in frames and milliseconds), read back from the
+// device parameters as the speaker opens them. Then the run's first tone,
+// whose delay from playTone to the first sample reaching the device takes
+// in loading the sound library and opening the device. Then, for each tone
+// on the open device: that delay (goal: under 20 ms), how much of the tone's
+// start was cut for it (the end stays the program's), the pitch error
+// against 1,193,180 / divisor (goal: under 0.05 %), and the processor time
+// the program takes while the tone runs (goal: under 0.5 % of one core).
 //
 // The capture's null device takes samples as fast as they come, so there
 // the whole tone is made at once: the processor figure is then the cost of
-// making a tone's samples, spread over the tone's length.
+// making a tone's samples, spread over the tone's length; and the first
+// sample reaches the device as soon as it is made.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,7 +41,7 @@ using namespace std::chrono_literals;
 
 constexpr double timerInputHz = 1'193'180;
 constexpr double tonePeriodSeconds = 2'048 / timerInputHz;
-constexpr std::size_t wavHeaderBytes = 44;
+constexpr std::uintmax_t wavHeaderBytes = 44;
 
 std::chrono::microseconds processorTime() {
   rusage usage{};
@@ -49,6 +55,24 @@ std::uintmax_t sizeOf(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
 }
 
+void reportGrantedBuffers() {
+  for (const char* device : {"default", "plughw:0,0", "null"}) {
+    const auto granted = platform::grantedAlsaBuffer(device);
+    if (!granted) {
+      std::printf("%-11s cannot be opened (no sound library, no such device, or no sound card)\n",
+                  device);
+      continue;
+    }
+    const auto milliseconds = [&](std::int64_t frames) {
+      return static_cast<double>(frames) * 1000 / granted->rateHz;
+    };
+    std::printf("%-11s %u Hz, period %lld frames (%.2f ms), buffer %lld frames (%.2f ms)\n", device,
+                granted->rateHz, static_cast<long long>(granted->periodFrames),
+                milliseconds(granted->periodFrames), static_cast<long long>(granted->bufferFrames),
+                milliseconds(granted->bufferFrames));
+  }
+}
+
 struct Case {
   std::int16_t frequencyHz;
   console::Number durationTicks;
@@ -56,100 +80,97 @@ struct Case {
 
 struct Result {
   double delayMilliseconds = 0;
+  double cutMilliseconds = 0;
   double pitchErrorPercent = 0;
-  double lengthErrorMilliseconds = 0;
   double processorPercent = 0;
   bool found = false;
 };
 
-// Plays one tone on a speaker just opened, with the program's thread
-// sleeping while it sounds; gives the time the first sample took to reach
-// the capture, polled for when asked.
-struct Played {
-  std::uint16_t divisor = 0;
-  std::uint32_t periods = 0;
-  double delayMilliseconds = 0;
-  double processorPercent = 0;
-};
-
-Played play(const Case& c, const std::string& capturePath, bool pollForFirstSample) {
-  std::filesystem::remove(capturePath);
-  platform::SystemClock clock;
-  platform::AlsaSpeaker speaker;
-  // Gives the audio thread time to open the device before the tone.
-  std::this_thread::sleep_for(200ms);
-  console::ToneChannel tones(clock, speaker);
-  Played played;
+// Plays one tone, with the program's thread polling for its first sample
+// and then sleeping while it sounds, and reads the tone back from what the
+// capture gained meanwhile.
+Result play(console::ToneChannel& tones, const Case& c, const std::string& capturePath) {
+  const std::uintmax_t sizeBefore = std::max(sizeOf(capturePath), wavHeaderBytes);
+  const auto before = wave::readCapture(capturePath);
+  const std::size_t samplesBefore = before ? before->samples.size() : 0;
+  Result result;
   const auto cpuBefore = processorTime();
-  const auto before = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   tones.playTone(c.frequencyHz, c.durationTicks);
-  played.periods = tones.state().remainingPeriods;
-  played.divisor = static_cast<std::uint16_t>(timerInputHz / c.frequencyHz);
-  while (pollForFirstSample && sizeOf(capturePath) <= wavHeaderBytes &&
-         std::chrono::steady_clock::now() - before < 1s) {
+  const std::uint32_t periods = tones.state().remainingPeriods;
+  while (sizeOf(capturePath) <= sizeBefore && std::chrono::steady_clock::now() - start < 1s) {
     std::this_thread::sleep_for(20us);
   }
-  played.delayMilliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+  result.delayMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   tones.waitWhileSounding();
+  // The speaker has stopped the device after its last sample by now, which
+  // writes out what the capture still held.
+  std::this_thread::sleep_for(50ms);
   const auto cpu = processorTime() - cpuBefore;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-  played.processorPercent = std::chrono::duration<double>(cpu).count() / wall * 100;
-  return played;
-}
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.processorPercent = std::chrono::duration<double>(cpu).count() / wall * 100;
 
-Result measure(const Case& c, const std::string& capturePath) {
-  Result result;
-  // The processor time comes from a tone of its own, without the polling.
-  result.processorPercent = play(c, capturePath, false).processorPercent;
-  const Played played = play(c, capturePath, true);
-  result.delayMilliseconds = played.delayMilliseconds;
-  const auto capture = wave::readCapture(capturePath);
-  if (!capture) return result;
+  auto capture = wave::readCapture(capturePath);
+  if (!capture || capture->samples.size() <= samplesBefore) return result;
+  capture->samples.erase(capture->samples.begin(),
+                         capture->samples.begin() + static_cast<std::ptrdiff_t>(samplesBefore));
   const auto found = wave::findTones(*capture);
   if (found.size() != 1) return result;
   result.found = true;
-  const double pitch = timerInputHz / played.divisor;
+  const double pitch = timerInputHz / static_cast<int>(timerInputHz / c.frequencyHz);
   result.pitchErrorPercent = std::abs(found[0].pitchHz - pitch) / pitch * 100;
-  result.lengthErrorMilliseconds =
-      std::abs(capture->seconds() - played.periods * tonePeriodSeconds) * 1000;
+  result.cutMilliseconds = (periods * tonePeriodSeconds - capture->seconds()) * 1000;
   return result;
 }
 
 }  // namespace
 
 int main() {
+  std::printf("Buffers granted in this machine's sound configuration:\n");
+  reportGrantedBuffers();
+
   setenv("ALSA_CONFIG_PATH", BRAINTEASERS_TEST_DATA_DIR "/tone_capture.conf", 0);
   const std::string capturePath =
       (std::filesystem::temp_directory_path() / ("bench_tone_" + std::to_string(getpid()) + ".wav"))
           .string();
   setenv("BRAINTEASERS_TONE_CAPTURE", capturePath.c_str(), 1);
+  std::filesystem::remove(capturePath);
+  std::printf("Buffer granted by the capture's device:\n");
+  reportGrantedBuffers();
+
+  platform::SystemClock clock;
+  platform::AlsaSpeaker speaker;
+  console::ToneChannel tones(clock, speaker);
+  const Result first = play(tones, {200, 9}, capturePath);
+  std::printf("first tone of the run, the sound library loaded and the device opened for it: "
+              "delay %.2f ms, start cut %.2f ms\n",
+              first.delayMilliseconds, first.cutMilliseconds);
 
   const Case cases[] = {{200, 9},  {400, 9},  {600, 9},   {800, 9},  {37, 9},
                         {1000, 9}, {5000, 9}, {15000, 9}, {440, 180}};
-  bool met = true;
-  double worstDelay = 0, worstPitch = 0, worstLength = 0, worstProcessor = 0;
+  bool met = first.found && first.delayMilliseconds < 20;
+  double worstDelay = 0, worstPitch = 0, worstProcessor = 0;
   for (const Case& c : cases) {
-    const Result r = measure(c, capturePath);
+    const Result r = play(tones, c, capturePath);
     if (!r.found) {
       std::printf("%5d Hz, %g ticks: no single tone in the capture\n", c.frequencyHz,
                   static_cast<double>(c.durationTicks));
       met = false;
       continue;
     }
-    std::printf("%5d Hz, %4g ticks: delay %.2f ms, pitch error %.4f %%, length error %.3f ms, "
+    std::printf("%5d Hz, %4g ticks: delay %.2f ms, start cut %.2f ms, pitch error %.4f %%, "
                 "processor %.3f %%\n",
                 c.frequencyHz, static_cast<double>(c.durationTicks), r.delayMilliseconds,
-                r.pitchErrorPercent, r.lengthErrorMilliseconds, r.processorPercent);
+                r.cutMilliseconds, r.pitchErrorPercent, r.processorPercent);
     worstDelay = std::max(worstDelay, r.delayMilliseconds);
     worstPitch = std::max(worstPitch, r.pitchErrorPercent);
-    worstLength = std::max(worstLength, r.lengthErrorMilliseconds);
     worstProcessor = std::max(worstProcessor, r.processorPercent);
   }
   std::filesystem::remove(capturePath);
-  std::printf("worst: delay %.2f ms (goal < 20), pitch error %.4f %% (goal < 0.05), length error "
-              "%.3f ms (goal < 2), processor %.3f %% (goal < 0.5)\n",
-              worstDelay, worstPitch, worstLength, worstProcessor);
-  met = met && worstDelay < 20 && worstPitch < 0.05 && worstLength < 2 && worstProcessor < 0.5;
+  std::printf("worst on the open device: delay %.2f ms (goal < 20), pitch error %.4f %% (goal < "
+              "0.05), processor %.3f %% (goal < 0.5)\n",
+              worstDelay, worstPitch, worstProcessor);
+  met = met && worstDelay < 20 && worstPitch < 0.05 && worstProcessor < 0.5;
   return met ? 0 : 1;
 }

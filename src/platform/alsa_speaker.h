@@ -1,9 +1,12 @@
 #pragma once
 // The speaker on ALSA's default device: a square wave played by an audio
-// thread, so that play() returns at once. Without a sound device the tones
-// play silently; the tone channel's timing does not depend on the device.
+// thread, so that play() returns at once. Without the sound library or a
+// sound device the tones play silently; the tone channel's timing does not
+// depend on either.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/speaker.h"
 
@@ -25,5 +28,18 @@ class AlsaSpeaker final : public console::Speaker {
   struct Shared;
   std::shared_ptr<Shared> shared_;
 };
+
+// What a playback device grants the speaker: its rate and the sizes of its
+// period and of its whole buffer.
+struct AlsaBuffer {
+  unsigned rateHz = 0;
+  std::int64_t periodFrames = 0;
+  std::int64_t bufferFrames = 0;
+};
+
+// Opens the named playback device as the speaker opens its own, and reads
+// back what the device granted; nothing without the sound library or the
+// device.
+std::optional<AlsaBuffer> grantedAlsaBuffer(const char* deviceName);
 
 }  // namespace platform

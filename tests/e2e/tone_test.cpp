@@ -1,17 +1,22 @@
 // The tones and the pause of the real program: the menu's tones as they
-// reach the sound device, and a pause that spans midnight.
+// reach the sound device, the sound library loaded only for the first tone
+// and a run without it, and a pause that spans midnight.
 //
 // The program runs with the test sound configuration (tone_capture.conf),
 // which writes every sample into a WAV file of this test; the tones are read
 // back from their zero crossings. The null device behind the capture takes
 // samples as fast as they come, so the capture shows pitch, length and
-// order, not timing.
+// order, not timing. A tone's start is cut by the time the program took to
+// start playing it (the first tone waits for the sound library and the
+// device to open); its end is never played after the program's.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,9 @@ constexpr double timerInputHz = 1'193'180;
 // Every menu tone: 9 clock ticks, 297 tone periods of 2,048 timer cycles.
 constexpr double menuToneSeconds = 297 * 2'048 / timerInputHz;
 constexpr double pitchTolerance = 0.0005;  // 0.05 %
+// How much of a tone's start the test lets go, far above the figure the
+// benchmark measures, so that a busy machine does not fail it.
+constexpr double mostCutSeconds = 0.1;
 
 double pitchOfDivisor(int divisor) { return timerInputHz / divisor; }
 
@@ -50,16 +58,21 @@ class ToneTest : public ::testing::Test {
     return result;
   }
 
-  // Polls until the capture holds the given length of sound, give or take
-  // the last sample; nothing when it does not come.
+  // Polls until the tones typed for, of this length in all, have had their
+  // time, and the capture holds them but for the start that may be cut;
+  // nothing when it does not come.
   std::optional<wave::Capture> captureOf(e2e::Session& session, double seconds) {
+    const auto over = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::optional<wave::Capture> capture;
     const bool complete = session.waitUntil([&] {
       capture = wave::readCapture(capturePath_);
-      return capture && capture->seconds() + 1.0 / capture->rate >= seconds;
+      return std::chrono::steady_clock::now() >= over && capture &&
+             capture->seconds() >= seconds - mostCutSeconds;
     });
     return complete ? capture : std::nullopt;
   }
+
+  bool captured() const { return std::filesystem::exists(capturePath_); }
 
   static bool waitForMenu(e2e::Session& session) {
     return session.waitForText(10, 30, "4) HAPPY BIRTH-DATE");
@@ -99,8 +112,10 @@ TEST_F(ToneTest, EachChoiceSoundsItsToneForHalfASecond) {
     ASSERT_EQ(tones.size(), 1u) << "key " << c.key;
     EXPECT_NEAR(tones[0].pitchHz, pitchOfDivisor(c.divisor), pitchOfDivisor(c.divisor) * pitchTolerance)
         << "key " << c.key;
-    // The capture holds the tone and nothing else: its length to the sample.
-    EXPECT_NEAR(capture->seconds(), menuToneSeconds, 1.0 / capture->rate) << "key " << c.key;
+    // The capture holds the tone and nothing else, its start cut by the
+    // time the sound library and the device took to open (a load of at
+    // least a sample's time), its end where the program's tone ends.
+    EXPECT_LE(capture->seconds(), menuToneSeconds - 1.0 / capture->rate) << "key " << c.key;
   }
 }
 
@@ -122,10 +137,53 @@ TEST_F(ToneTest, TonesOfSuccessiveChoicesComeInOrder) {
   EXPECT_NEAR(tones[0].pitchHz, pitchOfDivisor(5965), pitchOfDivisor(5965) * pitchTolerance);
   EXPECT_NEAR(tones[1].pitchHz, pitchOfDivisor(2982), pitchOfDivisor(2982) * pitchTolerance);
   // Where one tone gives way to the next is known to half a period of the
-  // lower tone.
+  // lower tone. Neither lasts longer than the program's tone.
   const double boundaryTolerance = 0.5 / pitchOfDivisor(5965);
-  EXPECT_NEAR(tones[0].lengthSeconds, menuToneSeconds, boundaryTolerance);
-  EXPECT_NEAR(tones[1].lengthSeconds, menuToneSeconds, boundaryTolerance);
+  for (const wave::Tone& tone : tones) {
+    EXPECT_LE(tone.lengthSeconds, menuToneSeconds + boundaryTolerance);
+    EXPECT_GE(tone.lengthSeconds, menuToneSeconds - mostCutSeconds);
+  }
+}
+
+// Whether the running program has the sound library mapped.
+bool soundLibraryLoaded(const e2e::Session& session) {
+  std::ifstream maps("/proc/" + std::to_string(session.processId()) + "/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("/libasound.so.2") != std::string::npos;
+}
+
+TEST_F(ToneTest, TheSoundLibraryIsLoadedForTheFirstTone) {
+  e2e::Session session(options());
+  ASSERT_TRUE(waitForMenu(session));
+  EXPECT_FALSE(soundLibraryLoaded(session)) << "not linked: the menu is drawn without it";
+  session.type("1");
+  ASSERT_TRUE(captureOf(session, menuToneSeconds));
+  EXPECT_TRUE(soundLibraryLoaded(session));
+}
+
+TEST_F(ToneTest, WithoutTheSoundLibraryTheRunGoesOnSilently) {
+  // The stand-in for a machine without ALSA: dlopen of libasound.so.2 fails.
+  e2e::Session session(options({
+      "LD_PRELOAD=" BRAINTEASERS_HIDE_SOUND_LIBRARY,
+      // A build with the address sanitizer wants its runtime loaded first.
+      "ASAN_OPTIONS=verify_asan_link_order=0",
+  }));
+  ASSERT_TRUE(waitForMenu(session));
+  session.type("1");
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  EXPECT_FALSE(soundLibraryLoaded(session));
+  // A break, and a key for its pause, end the run.
+  session.type("\x03");
+  ASSERT_TRUE(waitForLine(session, "Hit any key to return to system"));
+  // The pause lets keys held from before go by first.
+  EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
+  session.type("x");
+  const std::optional<e2e::ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited) << "signal " << status->signal;
+  EXPECT_EQ(status->code, 130) << "as after any break";
+  EXPECT_FALSE(captured()) << "nothing reached a sound device";
 }
 
 TEST_F(ToneTest, NoSoundOpensNoSoundDeviceAndTheTrickGoesOn) {

@@ -1,0 +1,80 @@
+#include "platform/tone_schedule.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t timerInputHz = 1'193'180;
+constexpr std::int64_t cyclesPerTonePeriod = 2'048;
+constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
+constexpr std::int64_t highestAudibleHz = 20'000;
+constexpr double amplitude = 8'192;  // a quarter of full scale
+
+bool audible(std::uint16_t divisor) { return divisor * highestAudibleHz >= timerInputHz; }
+
+// The integral of the wave (+1 for the first half of each cycle, -1 for the
+// second) from phase 0 to the phase given in cycles.
+double rise(double phase) {
+  const double inCycle = phase - std::floor(phase);
+  return inCycle < 0.5 ? inCycle : 1 - inCycle;
+}
+
+}  // namespace
+
+SteadyTime Tone::endsAt() const {
+  return startsAt + std::chrono::nanoseconds(static_cast<std::int64_t>(periods) * cyclesPerTonePeriod *
+                                             nanosecondsPerSecond / timerInputHz);
+}
+
+void ToneSchedule::add(const Tone& tone) {
+  if (!tone.follows || parts_.empty()) {
+    // Whatever is left of an earlier run has had its time.
+    parts_.clear();
+    runStart_ = tone.startsAt;
+    cyclesAtEnd_ = 0;
+    nextFrame_ = 0;
+  }
+  cyclesAtEnd_ += static_cast<std::int64_t>(tone.periods) * cyclesPerTonePeriod;
+  parts_.push_back(Part{tone.divisor, cyclesAtEnd_ * rateHz_ / timerInputHz});
+  dropFinishedParts();
+}
+
+void ToneSchedule::catchUp(SteadyTime heardAt) {
+  if (parts_.empty()) return;
+  const std::int64_t lateNanoseconds = (heardAt - runStart_).count();
+  // Rounded up: the frame made next is heard at its time or before it.
+  const std::int64_t firstFrameInTime =
+      lateNanoseconds <= 0 ? 0 : (lateNanoseconds * rateHz_ + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+  nextFrame_ = std::clamp(firstFrameInTime, nextFrame_, parts_.back().endFrame);
+  dropFinishedParts();
+}
+
+void ToneSchedule::fill(std::span<std::int16_t> samples) {
+  for (std::int16_t& sample : samples) {
+    dropFinishedParts();
+    const std::uint16_t divisor = parts_.front().divisor;
+    if (audible(divisor)) {
+      const double cyclesPerFrame =
+          static_cast<double>(timerInputHz) / (divisor * static_cast<double>(rateHz_));
+      const double next = phase_ + cyclesPerFrame;
+      const double mean = (rise(next) - rise(phase_)) / cyclesPerFrame;
+      sample = static_cast<std::int16_t>(std::lround(amplitude * mean));
+      phase_ = next - std::floor(next);
+    } else {
+      sample = 0;
+    }
+    ++nextFrame_;
+  }
+  dropFinishedParts();
+}
+
+void ToneSchedule::clear() { parts_.clear(); }
+
+void ToneSchedule::dropFinishedParts() {
+  // The last part stays, so that a tone that follows it can join the run.
+  while (parts_.size() > 1 && parts_.front().endFrame <= nextFrame_) parts_.pop_front();
+}
+
+}  // namespace platform

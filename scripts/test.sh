@@ -18,8 +18,8 @@ failedInAll=0
 
 # phase NAME COMMAND...: runs one phase. The command prints what the reader
 # needs (failures whole, little else) and, as its last line, "N passed,
-# M failed"; the phase shows everything before that line, then the counts
-# under its name. A command that ends without the counts, or fails without
+# M failed" (perhaps after a name and a colon); the phase shows everything
+# before that line, then the counts under its own name. A command that ends without the counts, or fails without
 # counting a failure, counts one failure more.
 phase() {
   local name=$1
@@ -36,9 +36,9 @@ phase() {
   local status=${lines[-1]#exit status } counts=""
   ((${#lines[@]} < 2)) || counts=${lines[0]}
   local passed=0 failed=0
-  if [[ $counts =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-    passed=${BASH_REMATCH[1]}
-    failed=${BASH_REMATCH[2]}
+  if [[ $counts =~ ^([^:]*:\ )?([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    passed=${BASH_REMATCH[2]}
+    failed=${BASH_REMATCH[3]}
   else
     [[ -z $counts ]] || printf '%s\n' "$counts"
     failed=1

@@ -28,11 +28,14 @@ class WriterDisplay final : public console::Display {
     if (bytes > 0) ++updates;
     bytesWritten += static_cast<long>(bytes);
   }
-  // The bell is a write of its own on the terminal.
-  void ringBell() override {
+  // The bell goes out with any change not yet shown, as one update.
+  void ringBell(const console::Screen& screen) override {
     ++bells;
     ++updates;
-    ++bytesWritten;
+    bytesWritten += static_cast<long>(writer_.frame(screen).size()) + 1;
+  }
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    clock.sleepFor(duration);
   }
 
   long updates = 0;

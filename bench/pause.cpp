@@ -19,7 +19,10 @@ namespace {
 class NoDisplay final : public console::Display {
  public:
   void present(const console::Screen&) override {}
-  void ringBell() override {}
+  void ringBell(const console::Screen&) override {}
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    clock.sleepFor(duration);
+  }
 };
 
 class NoSpeaker final : public console::Speaker {

@@ -48,10 +48,10 @@ struct MenuConsole {
 std::size_t fewestMenuBytes(platform::ColourMode mode, const console::Screen& menu) {
   // Without colours: the reset alone.
   const bool colours = mode != platform::ColourMode::none;
-  const platform::PenChange blackOnRed = platform::changePen(
-      mode, platform::Pen{},
-      {colours ? std::uint8_t{0} : platform::unknownColour, colours ? std::uint8_t{4} : platform::unknownColour,
-       false});
+  const std::uint8_t black = colours ? std::uint8_t{0} : platform::unknownColour;
+  const std::uint8_t red = colours ? std::uint8_t{4} : platform::unknownColour;
+  const platform::PenChange blackOnRed =
+      platform::changePen(mode, platform::Pen{}, {black, red, false});
   std::size_t bytes = std::string_view("\x1b[?25l").size() + blackOnRed.bytes.size() +
                       std::string_view("\x1b[2J").size();
   platform::CursorPosition cursor;  // unknown

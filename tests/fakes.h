@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,7 +31,16 @@ class Display final : public console::Display, public console::DisplayHandOver {
     shown = screen;
     cursorMarks.push_back(screen.cursorMark());
   }
-  void ringBell() override { ++bells; }
+  void ringBell(const console::Screen& screen) override {
+    ++bells;
+    shown = screen;
+    cursorMarks.push_back(screen.cursorMark());
+  }
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    ++sleeps;
+    if (whenWaiting) whenWaiting();
+    clock.sleepFor(duration);
+  }
   void takeDisplay() override { ++takes; }
   void handDisplayBack(const console::Screen& finalScreen) override {
     ++handBacks;
@@ -39,12 +49,15 @@ class Display final : public console::Display, public console::DisplayHandOver {
 
   int presents = 0;
   int bells = 0;
+  int sleeps = 0;
   int takes = 0;
   int handBacks = 0;
   console::Screen shown;
-  // The cursor mark of every present, in order: what the user saw while the
-  // program waited.
+  // The cursor mark of every present and bell, in order: what the user saw
+  // while the program waited or rang.
   std::vector<console::CursorMark> cursorMarks;
+  // Called as each sleep starts.
+  std::function<void()> whenWaiting;
 };
 
 // Key presses typed ahead; waiting with none left is a fault of the test.
@@ -58,6 +71,7 @@ class KeySource final : public console::KeySource {
   }
   void awaitKey() override {
     ++waits;
+    if (whenWaiting) whenWaiting();
     if (keys.empty()) {
       type(typedWhenWaiting);
       typedWhenWaiting.clear();
@@ -92,12 +106,17 @@ class KeySource final : public console::KeySource {
   std::deque<std::deque<console::KeyEvent>> burstsWhenWaiting;
   int waits = 0;
   int discards = 0;
+  // Called as each wait starts.
+  std::function<void()> whenWaiting;
 };
 
 class ByteSource final : public console::ByteSource {
  public:
   explicit ByteSource(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+  // Called as each read starts (a read of a pipe may wait).
+  std::function<void()> whenWaiting;
   std::optional<std::uint8_t> readByte() override {
+    if (whenWaiting) whenWaiting();
     if (next_ >= bytes_.size()) return std::nullopt;
     return static_cast<std::uint8_t>(bytes_[next_++]);
   }
@@ -133,6 +152,7 @@ class Clock final : public console::Clock {
   std::chrono::nanoseconds monotonic() override { return monotonic_; }
   void sleepFor(std::chrono::nanoseconds duration) override {
     ++sleeps;
+    if (whenWaiting) whenWaiting();
     advance(std::max(duration, std::chrono::nanoseconds(0)));
   }
   void advance(std::chrono::nanoseconds duration) {
@@ -141,6 +161,8 @@ class Clock final : public console::Clock {
   }
 
   int sleeps = 0;
+  // Called as each sleep starts.
+  std::function<void()> whenWaiting;
 
  private:
   std::chrono::nanoseconds monotonic_{0};

@@ -249,7 +249,7 @@ TEST_F(LineEditorTest, TheBellIsRungWithTheCursorMarkHidden) {
   typeOneByOne(script({up, enter}));
   edit();
   ASSERT_EQ(rig.display.bells, 1);
-  // Presents: the first wait, the bell, the wait for Enter.
+  // Shown: at the first wait, with the bell, at the wait for Enter.
   ASSERT_EQ(rig.display.cursorMarks.size(), 3u);
   EXPECT_FALSE(rig.display.cursorMarks[1].visible);
 }

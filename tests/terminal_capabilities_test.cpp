@@ -5,6 +5,12 @@
 #include "platform/terminal_capabilities.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -41,6 +47,28 @@ TEST(TerminalCapabilitiesTest, ComeFromTheTerminfoEntryOfTerm) {
     EXPECT_EQ(found.colours, c.colours);
     EXPECT_EQ(found.cursorShape, c.cursorShape);
   }
+}
+
+// No hard-copy entry comes with the base terminfo: one is compiled for the
+// test into a directory of its own, which TERMINFO names while it runs.
+TEST(TerminalCapabilitiesTest, AHardCopyTerminalCannotPlaceTheCursor) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("brainteasers_terminfo_" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  const std::filesystem::path source = directory / "teletype.src";
+  std::ofstream(source) << "teletype-test|hard-copy printing terminal,\n"
+                           "\tam, hc, os,\n\tcols#72,\n\tbel=^G, cr=\\r, cud1=\\n,\n";
+  const std::string compile =
+      "tic -o '" + directory.string() + "' '" + source.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+
+  ::setenv("TERMINFO", directory.c_str(), 1);
+  const platform::TerminalCapabilities found =
+      platform::readTerminalCapabilities("teletype-test");
+  ::unsetenv("TERMINFO");
+  std::filesystem::remove_all(directory);
+  EXPECT_TRUE(found.described);
+  EXPECT_FALSE(found.addressable);
 }
 
 }  // namespace

@@ -41,8 +41,18 @@ console::Screen childScreen() {
   return screen;
 }
 
+volatile bool deeper = true;
+
+// Never returns while `deeper` holds: every call takes a frame more.
+int overflowTheStack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return deeper ? overflowTheStack(depth + 1) + frame[0] : frame[0];
+}
+
 // The child: takes the terminal over, draws, and ends with the code of the
-// first key, after handing the terminal back.
+// first key, after handing the terminal back; but "!" makes it crash by a
+// stack overflow.
 [[noreturn]] void runChild() {
   // Whatever terminal the tests themselves run in, or none.
   ::setenv("TERM", "xterm-256color", 1);
@@ -52,6 +62,7 @@ console::Screen childScreen() {
   terminal->present(screen);
   for (;;) {
     if (const std::optional<console::KeyEvent> key = terminal->takeKey()) {
+      if (key->code == '!') overflowTheStack(0);
       terminal->handDisplayBack(screen);
       std::_Exit(key->code);
     }
@@ -81,6 +92,9 @@ bool sameSettings(const termios& a, const termios& b) {
     if (read(release[0], &go, 1) != 1) std::_Exit(121);
     close(release[0]);
     close(release[1]);
+    // The keys and the output are the terminal's, as a shell starts a job.
+    dup2(terminal, STDIN_FILENO);
+    dup2(terminal, STDOUT_FILENO);
     close(terminal);
     close(report);
     const rlimit noCore{0, 0};
@@ -219,8 +233,9 @@ class TerminalTest : public ::testing::Test {
 TEST_F(TerminalTest, TakesRawSettingsAndGivesThemBackExactly) {
   const termios run = settings();
   EXPECT_EQ(run.c_lflag & (ISIG | ICANON | ECHO | IEXTEN), 0u);
-  EXPECT_EQ(run.c_iflag & (IXON | ICRNL), 0u);
-  EXPECT_EQ(run.c_oflag, original_.c_oflag) << "output processing stays as it was";
+  EXPECT_EQ(run.c_iflag & (IXON | IXANY | ICRNL), 0u);
+  EXPECT_EQ(run.c_oflag & OPOST, 0u) << "output goes as written";
+  EXPECT_EQ(run.c_cc[VINTR], original_.c_cc[VINTR]) << "control characters stay as they were";
   EXPECT_FALSE(terminal_.cursorVisible());
 
   // Ctrl+C is a key like any other.
@@ -250,6 +265,16 @@ TEST_P(EndingSignalTest, GivesTerminalBackThenEndsAsTheSignalWould) {
 
 INSTANTIATE_TEST_SUITE_P(FromOutside, EndingSignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
+
+TEST_F(TerminalTest, CrashByStackOverflowGivesTerminalBack) {
+  type("!");
+  const int status = endStatus();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(sameSettings(settings(), original_));
+  EXPECT_TRUE(terminal_.cursorVisible());
+  EXPECT_EQ(terminal_.cursor().row, 4);
+}
 
 TEST_F(TerminalTest, ResizeRedrawsForTheNewSize) {
   setSize(20, 60);

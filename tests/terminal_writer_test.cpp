@@ -517,6 +517,33 @@ TEST(TerminalWriterTest, TwentyFourRowsShowTheKeyNumberRowByMovingTheViewDown) {
   }
 }
 
+TEST(TerminalWriterTest, ASizeChangeUndoneBeforeItIsSeenStillRedrawsInFull) {
+  const struct Case {
+    TerminalSize size;
+    TerminalSize detour;  // gone through, never told to the writer
+  } cases[] = {
+      {{25, 80}, {25, 40}},
+      {{25, 80}, {12, 80}},
+      {{20, 60}, {20, 30}},  // the notice
+  };
+  for (const Case& c : cases) {
+    Rig rig(colourTerminals[0], c.size);
+    const Screen screen = menuScreen();
+    rig.present(screen);
+    rig.terminal.resize(c.detour.rows, c.detour.columns);
+    rig.resize(c.size);
+    rig.present(screen);
+    const std::string context = describe(colourTerminals[0], c.size) + " by way of " +
+                                describe(colourTerminals[0], c.detour);
+    if (c.size.columns >= 80 && c.size.rows >= 24) {
+      EXPECT_EQ(rig.differences(screen), "") << context;
+    } else {
+      EXPECT_NE(words(rig.terminal).find("80 columns wide and 24 rows high"), std::string::npos)
+          << context << ": " << words(rig.terminal);
+    }
+  }
+}
+
 TEST(TerminalWriterTest, NoticeFitsTinyTerminals) {
   for (TerminalSize size : {TerminalSize{1, 10}, TerminalSize{5, 20}, TerminalSize{23, 200}}) {
     Rig rig(colourTerminals[0], size);

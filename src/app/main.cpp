@@ -12,6 +12,7 @@
 #include "console/tone_channel.h"
 #include "platform/command_line.h"
 #include "platform/sound.h"
+#include "platform/standard_descriptors.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -21,6 +22,7 @@
 #include "tricks/three_in_a_row.h"
 
 int main(int argc, char* argv[]) {
+  platform::prepareStandardDescriptors();
   // Help, the version and a wrong command line end here, before the terminal
   // or the sound device is touched.
   const platform::CommandLine commandLine =

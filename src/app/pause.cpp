@@ -42,8 +42,6 @@ std::chrono::nanoseconds toDuration(console::Number seconds) {
 }  // namespace
 
 void pause(console::Console& console, console::Clock& clock) {
-  // The program waits: everything printed so far must be on show.
-  console.present();
   const console::Number start = console::secondsSinceMidnight(clock);
   const std::chrono::nanoseconds earliestEnd = clock.monotonic() + toDuration(pauseSeconds);
   const console::Number limit = console::add(start, pauseSeconds);
@@ -61,7 +59,9 @@ void pause(console::Console& console, console::Clock& clock) {
     }
     const std::chrono::nanoseconds untilReadingsEnd = std::min<std::chrono::nanoseconds>(
         toDuration(secondsLeft), readingStep);
-    clock.sleepFor(std::max(untilReadingsEnd, earliestEnd - clock.monotonic()));
+    // The console shows the screen first, and keeps it shown through
+    // resizes and stops; an early return only means another reading.
+    console.sleepFor(clock, std::max(untilReadingsEnd, earliestEnd - clock.monotonic()));
   }
 }
 

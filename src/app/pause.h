@@ -6,8 +6,9 @@
 
 namespace app {
 
-// Shows the screen, then returns once secondsSinceMidnight has advanced by
-// two seconds, also across midnight. Reads no keys.
+// Shows the screen, and keeps it shown through resizes and stops, until
+// secondsSinceMidnight has advanced by two seconds, also across midnight.
+// Reads no keys.
 void pause(console::Console& console, console::Clock& clock);
 
 }  // namespace app

@@ -145,9 +145,12 @@ void Console::printText(std::string_view text) {
 void Console::endLine() { lineEnd(); }
 
 void Console::bell() {
-  tones_.waitWhileSounding();
-  present();
-  display_.ringBell();
+  if (tones_.toneSounding()) afterShowing([this] { tones_.waitWhileSounding(); });
+  display_.ringBell(screenToShow());
+}
+
+void Console::sleepFor(Clock& clock, std::chrono::nanoseconds duration) {
+  afterShowing([&] { display_.sleepFor(clock, duration); });
 }
 
 void Console::switchKeyLabels() {
@@ -185,9 +188,11 @@ void Console::hideCursorMark() {
   screen_.setCursorMark(mark);
 }
 
-void Console::present() {
+const Screen& Console::screenToShow() {
   screen_.setOutputPosition(cursorRow_, cursorColumn_);
-  display_.present(screen_);
+  return screen_;
 }
+
+void Console::present() { display_.present(screenToShow()); }
 
 }  // namespace console

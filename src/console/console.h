@@ -9,11 +9,14 @@
 // always derived from foreground and background. The console writes only to
 // its Screen model; present() hands the model to the Display.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <source_location>
 #include <string_view>
+#include <utility>
 
+#include "console/clock.h"
 #include "console/display.h"
 #include "console/screen.h"
 #include "console/tone_channel.h"
@@ -44,6 +47,16 @@ class Console {
   // The console's bell: waits while a tone sounds, then rings.
   void bell();
 
+  // Every wait of the program goes through here: the screen is shown first,
+  // so whatever was printed is on show however long the wait lasts.
+  template <typename Wait>
+  decltype(auto) afterShowing(Wait&& wait) {
+    present();
+    return std::forward<Wait>(wait)();
+  }
+  // Lets the time pass on the clock, the display kept current meanwhile.
+  void sleepFor(Clock& clock, std::chrono::nanoseconds duration);
+
   // The function-key label row, switched by the line editor (Ctrl+T).
   void switchKeyLabels();
   bool keyLabelsShown() const { return keyLabelsShown_; }
@@ -62,10 +75,12 @@ class Console {
   int border() const { return border_; }
 
   const Screen& screen() const { return screen_; }
-  // Shows the model on the display; called before every wait.
+  // Shows the model on the display (afterShowing does before every wait).
   void present();
 
  private:
+  // The model with the output position where the cursor stands, as shown.
+  const Screen& screenToShow();
   void lineEnd();
   void drawKeyLabelRow();
 

@@ -1,6 +1,10 @@
 #pragma once
-// What the console needs of a display: show the model, ring the bell.
+// What the console needs of a display: show the model, ring the bell, and
+// keep what it shows current while the program sleeps.
 
+#include <chrono>
+
+#include "console/clock.h"
 #include "console/screen.h"
 
 namespace console {
@@ -10,9 +14,15 @@ class Display {
   virtual ~Display() = default;
   // Make the display show the model. Called whenever the program is about to
   // wait (for a key, a pause, the end of the run), so a burst of output costs
-  // one update.
+  // one update; showing a model that is already on show costs nothing.
   virtual void present(const Screen& screen) = 0;
-  virtual void ringBell() = 0;
+  // Rings the bell with the model on show: a change not yet shown goes out
+  // together with the bell, as one update.
+  virtual void ringBell(const Screen& screen) = 0;
+  // Lets up to `duration` pass on `clock`, keeping the display current
+  // meanwhile: a terminal that changes size or comes back from a stop is
+  // drawn again at once. May return early; the caller reads the clock.
+  virtual void sleepFor(Clock& clock, std::chrono::nanoseconds duration) = 0;
 };
 
 }  // namespace console

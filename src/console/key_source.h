@@ -12,11 +12,13 @@ namespace console {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // The next queued key press, or nothing when none is queued now. Never
-  // waits. May give extended keys that the keyboard does not recognise.
+  // The next queued key press, or nothing when none is queued now; end of
+  // input, every time, once the keyboard has gone for good. Never waits.
+  // May give extended keys that the keyboard does not recognise.
   virtual std::optional<KeyEvent> takeKey() = 0;
-  // Sleeps until a key press may be queued (it may return early, for
-  // example when a partly received escape sequence has timed out).
+  // Sleeps until a key press may be queued; returns at once while one is
+  // (it may also return early, for example when a partly received escape
+  // sequence has timed out).
   virtual void awaitKey() = 0;
   // Drops every key press queued so far.
   virtual void discardTypeAhead() = 0;

@@ -55,8 +55,7 @@ bool Keyboard::look() {
 
 std::string Keyboard::pollKey() {
   if (inputRedirected_) {
-    console_.present();
-    const std::optional<std::uint8_t> byte = standardInput_.readByte();
+    const std::optional<std::uint8_t> byte = readStandardInput();
     if (!byte) endProgram();
     return std::string(1, static_cast<char>(*byte));
   }
@@ -69,8 +68,11 @@ std::string Keyboard::pollKey() {
       case KeyKind::extended:
         return std::string{'\0', static_cast<char>(key.code)};
       case KeyKind::breakKey:
-      case KeyKind::endOfInput:
         break;  // discarded: look again
+      case KeyKind::endOfInput:
+        // The keyboard has gone (its terminal hung up): as when redirected
+        // input runs out, the run ends.
+        endProgram();
     }
   }
   return {};
@@ -78,8 +80,7 @@ std::string Keyboard::pollKey() {
 
 KeyEvent Keyboard::waitKey() {
   if (inputRedirected_) {
-    console_.present();
-    const std::optional<std::uint8_t> byte = standardInput_.readByte();
+    const std::optional<std::uint8_t> byte = readStandardInput();
     return byte ? KeyEvent::character(*byte) : KeyEvent::endOfInput();
   }
   if (held_) {
@@ -101,8 +102,12 @@ KeyEvent Keyboard::waitKey() {
 bool Keyboard::keyWaiting() { return inputRedirected_ || look(); }
 
 void Keyboard::idle() {
-  console_.present();
-  keys_.awaitKey();
+  console_.afterShowing([this] { keys_.awaitKey(); });
+}
+
+std::optional<std::uint8_t> Keyboard::readStandardInput() {
+  // The byte may be slow to come (a pipe): a wait like any other.
+  return console_.afterShowing([this] { return standardInput_.readByte(); });
 }
 
 void Keyboard::discardTypeAhead() {

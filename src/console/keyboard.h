@@ -7,6 +7,7 @@
 // never delivers). With redirected standard input every read takes one byte
 // of it instead, and the type-ahead queue is not used.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,7 @@ class Keyboard {
 
  private:
   bool look();
+  std::optional<std::uint8_t> readStandardInput();
 
   KeySource& keys_;
   ByteSource& standardInput_;

@@ -81,9 +81,8 @@ void Runtime::showPause() {
   // Shown only when standard output is the console, so it lands on the screen.
   writeLineEnd();
   writeOutput(*messageText(messages::hitAnyKey));
-  parts_.console.present();
   // Keys still held down from before are not taken as the answer.
-  parts_.clock.sleepFor(pauseSettleTime);
+  parts_.console.sleepFor(parts_.clock, pauseSettleTime);
   parts_.keyboard.waitAnyKeyPress();
   writeLineEnd();
 }

@@ -68,6 +68,8 @@ class Screen {
   std::uint8_t border() const { return border_; }
   void setBorder(std::uint8_t colour) { border_ = colour; }
 
+  bool operator==(const Screen&) const = default;
+
  private:
   static std::size_t index(int row, int column) {
     return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/alsa_library.h"
+#include "platform/terminal_signals.h"
 #include "platform/tone_schedule.h"
 
 namespace platform {
@@ -243,6 +244,7 @@ struct AlsaSpeaker::Shared {
 };
 
 void AlsaSpeaker::Shared::run() {
+  holdTerminalSignalsOnThisThread();
   const std::optional<AlsaLibrary> alsa = loadAlsaLibrary();
   std::optional<Device> device = alsa ? Device::open(*alsa, "default") : std::nullopt;
   {

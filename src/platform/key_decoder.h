@@ -32,6 +32,8 @@ class KeyDecoder {
   std::optional<std::chrono::nanoseconds> deadline() const;
   // The next decoded key press.
   std::optional<console::KeyEvent> take();
+  // Whether take() has a key press to give now.
+  bool hasKey() const { return !decoded_.empty(); }
   // Forgets decoded keys and any partial sequence.
   void clear();
 

@@ -41,6 +41,8 @@ std::optional<std::uint8_t> StandardInput::readByte() {
   return byte;
 }
 
+// A byte that cannot be written (a pipe that no one reads: EPIPE) is lost;
+// the run goes on to its own end.
 void StandardOutput::write(std::uint8_t byte) {
   ssize_t written = 0;
   do {

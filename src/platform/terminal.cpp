@@ -3,11 +3,16 @@
 // The terminal is /dev/tty, whatever the standard handles are; failing
 // that, standard input or output if one is a terminal; failing that, a
 // headless stand-in. For the run the terminal's settings become raw enough
-// that every key arrives as typed: no signals from the keyboard (Ctrl+C is
-// 3, Ctrl+Z 26), no line editing or echo, no flow control (Ctrl+S, Ctrl+Q),
-// no literal-next (Ctrl+V), and Enter as 13. Output processing stays as the
-// user had it: the writer never depends on it. The settings are taken
-// without flushing type-ahead and given back exactly, on every way out.
+// that every key arrives as typed and every byte goes out as written: no
+// signals from the keyboard (Ctrl+C is 3, Ctrl+Z 26), no line editing or
+// echo, no flow control (Ctrl+S, Ctrl+Q), no literal-next (Ctrl+V), no
+// translation of input (Enter is 13, bytes keep their eighth bit) and no
+// processing of output (the writer's CR and LF mean just themselves).
+// Whatever the user had set of these is neutralised for the run. Only when
+// the keys come from a redirected standard input does the terminal keep
+// its own signal keys, so that Ctrl+C and Ctrl+\ still end the run. The
+// settings are taken without flushing type-ahead and given back exactly,
+// on every way out.
 //
 // While the terminal is too small and the writer shows its notice, keys
 // wait in the type-ahead for the screen to be seen again; only Ctrl+C acts,
@@ -17,11 +22,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +37,7 @@
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_writer.h"
@@ -39,14 +47,32 @@ namespace {
 
 std::chrono::nanoseconds now() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
+// A poll's timeout for a duration: whole milliseconds, rounded up so that
+// the wait never ends before it.
+int millisecondsIn(std::chrono::nanoseconds duration) {
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 0, 1'000'000));
+}
+
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-termios runSettings(termios settings) {
-  settings.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | IEXTEN);
-  settings.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+// The user's settings with what the run depends on put into a known
+// state; control characters, speeds and the line's own settings are left
+// alone.
+termios runSettings(termios settings, bool keysFromTerminal) {
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  if (keysFromTerminal) settings.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  // A break on the line is no key (nor, with BRKINT, a Ctrl+C).
+  settings.c_iflag &= ~static_cast<tcflag_t>(BRKINT | IGNCR | INLCR | ICRNL | ISTRIP | PARMRK |
+                                             INPCK | IXON | IXOFF | IXANY);
+  settings.c_iflag |= IGNBRK;
+#ifdef IUCLC
+  settings.c_iflag &= ~static_cast<tcflag_t>(IUCLC);
+#endif
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;
@@ -60,58 +86,83 @@ class TtyTerminal final : public Terminal {
   ~TtyTerminal() override {
     // A run that ends without handing the display back still leaves the
     // terminal as it found it.
-    if (signals_) signals_->giveBack();
-    signals_.reset();
+    giveBack();
     if (owned_) ::close(descriptor_);
   }
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   void present(const console::Screen& screen) override {
-    lastScreen_ = screen;
-    shown_ = true;
-    if (signals_) followEvents();
-    draw(screen);
+    // A model already on show costs neither a plan nor a write.
+    if (onShow(screen)) return;
+    writeFully(frameFor(screen));
   }
 
-  void ringBell() override { writeFully("\a"); }
+  void ringBell(const console::Screen& screen) override {
+    std::string bytes = onShow(screen) ? std::string() : frameFor(screen);
+    bytes += '\a';
+    writeFully(bytes);
+  }
+
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    if (!signals_) {
+      clock.sleepFor(duration);
+      return;
+    }
+    // Only the signals' events end the sleep early: keys typed meanwhile
+    // stay where they are for the next reader.
+    pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
+    if (::poll(&wake, 1, millisecondsIn(duration)) > 0 && (wake.revents & POLLIN) != 0) {
+      redrawAfterEvents();
+    }
+  }
 
   std::optional<console::KeyEvent> takeKey() override {
-    readAvailable();
+    if (!decoder_.hasKey()) readSome();
     decoder_.expire(now());
-    if (shown_ && writer_.tooSmall()) return std::nullopt;
-    return decoder_.take();
+    // Behind the notice keys wait for the screen to show again; the terminal
+    // is still read, for a Ctrl+C.
+    const bool held = keysHeld();
+    if (held || !decoder_.hasKey()) readSome();
+    decoder_.expire(now());
+    if (!held) {
+      if (std::optional<console::KeyEvent> key = decoder_.take()) return key;
+    }
+    // Where a hang-up did not end the run, no key will ever come.
+    if (hungUp_) return console::KeyEvent::endOfInput();
+    return std::nullopt;
   }
 
   void awaitKey() override {
+    // A key already decoded, or bytes that may be waiting, is no reason to
+    // sleep: takeKey has them at once.
+    if ((decoder_.hasKey() && !keysHeld()) || input_ != Input::drained || hungUp_) return;
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now());
-      timeoutMilliseconds =
-          static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+      timeoutMilliseconds = millisecondsIn(*deadline - now());
     }
-    // A terminal that hung up is no longer waited on: without signals the
-    // wait lasts until the program is ended from outside.
-    pollfd waits[2] = {{hungUp_ ? -1 : descriptor_, POLLIN, 0},
+    pollfd waits[2] = {{descriptor_, POLLIN, 0},
                        {signals_ ? signals_->wakeDescriptor() : -1, POLLIN, 0}};
-    const int ready = ::poll(waits, 2, timeoutMilliseconds);
-    if (ready > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (waits[0].revents & POLLIN) == 0) {
-      hungUp_ = true;
+    if (::poll(waits, 2, timeoutMilliseconds) <= 0) return;
+    if ((waits[1].revents & POLLIN) != 0) redrawAfterEvents();
+    if ((waits[0].revents & POLLIN) != 0) {
+      input_ = Input::readable;
+    } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      hangUp();
     }
-    if (signals_ && shown_ && followEvents()) draw(lastScreen_);
   }
 
   void discardTypeAhead() override {
-    readAvailable();
+    ::tcflush(descriptor_, TCIFLUSH);
     decoder_.clear();
+    input_ = Input::drained;
   }
 
   void takeDisplay() override {
     if (signals_) return;
     termios original{};
     if (::tcgetattr(descriptor_, &original) != 0) return;
-    const termios run = runSettings(original);
+    const termios run = runSettings(original, !standardHandles().inputRedirected);
     signals_.emplace(descriptor_, original, run);
     ::tcsetattr(descriptor_, TCSANOW, &run);
     writer_.resize(size());
@@ -119,28 +170,47 @@ class TtyTerminal final : public Terminal {
 
   void handDisplayBack(const console::Screen& finalScreen) override {
     present(finalScreen);
+    giveBack();
+  }
+
+ private:
+  // The restore bytes, however long a slow terminal takes them, then the
+  // settings.
+  void giveBack() {
     if (!signals_) return;
-    writeFully(writer_.clearOutside());
+    writeFully(writer_.clearOutside() + writer_.restore(lastScreen_));
     signals_->giveBack();
     signals_.reset();
   }
 
- private:
-  // A resize or a stop since the last look: the size read anew, and after a
-  // stop a full redraw (others had the terminal).
-  bool followEvents() {
+  // What is known of the terminal's input since the last read.
+  enum class Input {
+    unknown,   // a read filled the buffer: there may be more
+    readable,  // poll said so: a read returns at once
+    drained,   // a read took all there was: only a wait finds more
+  };
+
+  bool onShow(const console::Screen& screen) const { return shown_ && screen == lastScreen_; }
+
+  // A resize or a stop since the last look (the wake pipe said so): the
+  // size read anew, and the screen drawn again in full.
+  void redrawAfterEvents() {
     const SignalEvents events = signals_->takeEvents();
+    // After a stop others had the terminal.
     if (events.continued) writer_.invalidate();
-    if (events.resized || events.continued) writer_.resize(size());
-    return events.resized || events.continued;
+    if (!events.resized && !events.continued) return;
+    writer_.resize(size());
+    if (shown_) writeFully(frameFor(lastScreen_));
   }
 
   // The restore bytes are ready before the frame goes out, so that a signal
   // that comes while it does still finds the ones that fit.
-  void draw(const console::Screen& screen) {
-    const std::string frame = writer_.frame(screen);
+  std::string frameFor(const console::Screen& screen) {
+    lastScreen_ = screen;
+    shown_ = true;
+    std::string frame = writer_.frame(screen);
     if (signals_) signals_->setRestoreBytes(writer_.restore(screen));
-    writeFully(frame);
+    return frame;
   }
 
   TerminalSize size() const {
@@ -153,29 +223,62 @@ class TtyTerminal final : public Terminal {
     return {window.ws_row, window.ws_col};
   }
 
-  // Every byte the terminal has for us now, without waiting.
-  void readAvailable() {
-    if (hungUp_) return;
-    for (;;) {
+  // One read of the terminal, when the decoded keys have run out: the rest
+  // of the type-ahead stays in the kernel's buffer, so however much is
+  // typed, the program holds no more than one read's worth of keys.
+  void readSome() {
+    if (hungUp_ || input_ == Input::drained) return;
+    if (input_ == Input::unknown) {
       pollfd wait{descriptor_, POLLIN, 0};
-      if (::poll(&wait, 1, 0) <= 0 || (wait.revents & POLLIN) == 0) {
-        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+      if (::poll(&wait, 1, 0) < 0) return;
+      if ((wait.revents & POLLIN) == 0) {
+        input_ = Input::drained;
+        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hangUp();
         return;
       }
-      char bytes[256];
-      const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
-      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) {
-        hungUp_ = true;
-        return;
-      }
-      const std::string_view typed(bytes, static_cast<std::size_t>(count));
-      // Behind the notice, Ctrl+C leaves (see the top of this file).
-      if (signals_ && shown_ && writer_.tooSmall() && typed.find('\x03') != typed.npos) {
-        ::raise(SIGINT);
-      }
-      decoder_.feed(typed, now());
     }
+    char bytes[readSize];
+    const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+      input_ = errno == EINTR ? Input::unknown : Input::drained;
+      return;
+    }
+    if (count <= 0) {
+      // End of file or EIO: the terminal hung up.
+      input_ = Input::drained;
+      hangUp();
+      return;
+    }
+    input_ = static_cast<std::size_t>(count) < sizeof bytes ? Input::drained : Input::unknown;
+    const std::string_view typed(bytes, static_cast<std::size_t>(count));
+    if (keysHeld() && typed.find('\x03') != std::string_view::npos) leaveFromNotice();
+    decoder_.feed(typed, now());
+  }
+
+  // While the notice shows, keys wait for the screen.
+  bool keysHeld() const { return signals_ && shown_ && writer_.tooSmall(); }
+
+  // Ctrl+C behind the notice ends the run as SIGINT does, blocked or not:
+  // the notice offers it.
+  static void leaveFromNotice() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    ::raise(SIGINT);
+  }
+
+  // The terminal hung up and no SIGHUP has ended the run (it was blocked,
+  // or no one sent it): the run ends as SIGHUP ends it. Where SIGHUP is
+  // ignored the run carries on without a keyboard, every wait for a key
+  // meeting the end of the input.
+  void hangUp() {
+    hungUp_ = true;
+    sigset_t hangUpSignal;
+    sigemptyset(&hangUpSignal);
+    sigaddset(&hangUpSignal, SIGHUP);
+    ::pthread_sigmask(SIG_UNBLOCK, &hangUpSignal, nullptr);
+    ::raise(SIGHUP);
   }
 
   void writeFully(std::string_view bytes) {
@@ -192,6 +295,8 @@ class TtyTerminal final : public Terminal {
     }
   }
 
+  static constexpr std::size_t readSize = 1024;
+
   int descriptor_;
   bool owned_;
   TerminalWriter writer_;
@@ -199,6 +304,7 @@ class TtyTerminal final : public Terminal {
   std::optional<TerminalSignals> signals_;  // while the display is taken
   console::Screen lastScreen_;
   bool shown_ = false;  // whether lastScreen_ holds a presented screen
+  Input input_ = Input::unknown;
   bool hungUp_ = false;
 };
 
@@ -207,7 +313,10 @@ class TtyTerminal final : public Terminal {
 class HeadlessTerminal final : public Terminal {
  public:
   void present(const console::Screen&) override {}
-  void ringBell() override {}
+  void ringBell(const console::Screen&) override {}
+  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
+    clock.sleepFor(duration);
+  }
   std::optional<console::KeyEvent> takeKey() override { return std::nullopt; }
   // Nothing to wait for: sleeps until a signal comes.
   void awaitKey() override { ::pause(); }

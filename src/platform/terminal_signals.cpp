@@ -14,15 +14,27 @@
 namespace platform {
 namespace {
 
-constexpr std::array<int, 7> handledSignals{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
-                                            SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal whose default action ends the program (SIGKILL cannot be
+// caught, the real-time signals are left to the C library, and SIGPIPE is
+// ignored for the whole run: see standard_descriptors.h), then job control
+// and resizes.
+constexpr std::array<int, 22> handledSignals{
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+    SIGABRT, SIGTRAP, SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGPOLL, SIGTSTP, SIGCONT, SIGWINCH};
+// The ones a program may be started with ignored (as nohup starts it
+// ignoring SIGHUP, or a shell without job control SIGTSTP); those stay
+// ignored. SIGCONT and SIGWINCH only ever tell the program to redraw.
+constexpr bool mayStayIgnored(int signal) { return signal != SIGCONT && signal != SIGWINCH; }
 constexpr std::size_t restoreCapacity = 64;
+// Enough for the handler, under the sanitizers too.
+constexpr std::size_t alternateStackBytes = 64 * 1024;
 
 // The program's one global: what the handlers need, and what they tell the
-// program. Handlers may run on any thread (the audio thread does not block
-// them), so the restore bytes are double-buffered: the program fills the
-// buffer not in use, then switches `current`. Everything else is set before
-// the handlers are installed and left alone while they are.
+// program. Handlers may run on any thread (a crash can happen anywhere), so
+// the restore bytes are double-buffered: the program fills the buffer not
+// in use, then switches `current`. Everything else is set before the
+// handlers are installed and left alone while they are.
 struct HandlerState {
   std::atomic<int> terminal{-1};  // -1 once the terminal is given back
   std::atomic<int> wakeRead{-1};
@@ -36,6 +48,10 @@ struct HandlerState {
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
   std::array<struct sigaction, handledSignals.size()> previous{};
+  // The program's thread handles a signal on a stack of its own, so that a
+  // crash by stack overflow still gives the terminal back.
+  std::array<char, alternateStackBytes> alternateStack{};
+  stack_t previousStack{};
 };
 
 HandlerState state;
@@ -44,23 +60,43 @@ static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void writeFully(int descriptor, const char* bytes, std::size_t length) {
+sigset_t handledSet() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : handledSignals) sigaddset(&signals, signal);
+  return signals;
+}
+
+// As much of the bytes as the terminal takes at once: a terminal that has
+// stopped reading (a stalled link, Scroll Lock) must not hold the way out.
+// The file description may be shared with whoever started the program, so
+// it is non-blocking only for this write.
+void writeWithoutWaiting(int descriptor, const char* bytes, std::size_t length) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0) return;
   while (length > 0) {
     const ssize_t written = ::write(descriptor, bytes, length);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written <= 0) break;
     bytes += written;
     length -= static_cast<std::size_t>(written);
   }
+  ::fcntl(descriptor, F_SETFL, flags);
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void giveTerminalBack() {
+enum class RestoreBytes { write, alreadyWritten };
+
+// Async-signal-safe: fcntl(2), write(2) and tcsetattr(3) only, none of
+// which waits. The restore bytes go out before the user's settings are
+// back, so that the user's output processing (olcuc, ocrnl) cannot change
+// them.
+void giveTerminalBack(RestoreBytes restore = RestoreBytes::write) {
   if (!state.modesTaken.exchange(false)) return;
-  const int buffer = state.current.load();
   const int terminal = state.terminal.load();
-  writeFully(terminal, state.restore[static_cast<std::size_t>(buffer)].data(),
-             state.restoreLength[static_cast<std::size_t>(buffer)].load());
+  if (restore == RestoreBytes::write) {
+    const auto buffer = static_cast<std::size_t>(state.current.load());
+    writeWithoutWaiting(terminal, state.restore[buffer].data(), state.restoreLength[buffer].load());
+  }
   ::tcsetattr(terminal, TCSANOW, &state.original);
 }
 
@@ -88,9 +124,10 @@ void onSignal(int signal);
 void install(int signal) {
   struct sigaction action {};
   action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (int other : handledSignals) sigaddset(&action.sa_mask, other);
-  action.sa_flags = SA_RESTART;
+  // No handler interrupts another: the first one that runs sees the way
+  // out through, and a second ending signal waits for it.
+  action.sa_mask = handledSet();
+  action.sa_flags = SA_RESTART | SA_ONSTACK;
   sigaction(signal, &action, nullptr);
 }
 
@@ -129,7 +166,9 @@ void onSignal(int signal) {
       wakeProgram();
       break;
     default:
-      // An ending signal: end as it would have ended the program.
+      // An ending signal: end as it would have ended the program, with
+      // the core dump of a crash. Raised again from here, a crash leaves a
+      // core that still shows where it happened, below this frame.
       giveTerminalBack();
       setDefault(signal);
       unblock(signal);
@@ -157,8 +196,13 @@ TerminalSignals::TerminalSignals(int terminal, const termios& original, const te
   state.resized.store(false);
   state.continued.store(false);
   state.modesTaken.store(true);
+  stack_t alternate{};
+  alternate.ss_sp = state.alternateStack.data();
+  alternate.ss_size = state.alternateStack.size();
+  sigaltstack(&alternate, &state.previousStack);
   for (std::size_t i = 0; i < handledSignals.size(); ++i) {
     sigaction(handledSignals[i], nullptr, &state.previous[i]);
+    if (state.previous[i].sa_handler == SIG_IGN && mayStayIgnored(handledSignals[i])) continue;
     install(handledSignals[i]);
   }
 }
@@ -167,6 +211,7 @@ TerminalSignals::~TerminalSignals() {
   for (std::size_t i = 0; i < handledSignals.size(); ++i) {
     sigaction(handledSignals[i], &state.previous[i], nullptr);
   }
+  sigaltstack(&state.previousStack, nullptr);
   state.modesTaken.store(false);
   state.terminal.store(-1);
   for (std::atomic<int>* end : {&state.wakeRead, &state.wakeWrite}) {
@@ -183,13 +228,12 @@ void TerminalSignals::setRestoreBytes(std::string_view bytes) {
 }
 
 void TerminalSignals::giveBack() {
-  // As a handler would, with the handlers held off meanwhile.
-  sigset_t handled;
+  // With the handlers held off meanwhile, so that the settings go back
+  // once.
+  const sigset_t handled = handledSet();
   sigset_t before;
-  sigemptyset(&handled);
-  for (int signal : handledSignals) sigaddset(&handled, signal);
   pthread_sigmask(SIG_BLOCK, &handled, &before);
-  giveTerminalBack();
+  giveTerminalBack(RestoreBytes::alreadyWritten);
   state.terminal.store(-1);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
@@ -202,6 +246,15 @@ SignalEvents TerminalSignals::takeEvents() {
   while (wake >= 0 && ::read(wake, drained, sizeof drained) > 0) {
   }
   return {state.resized.exchange(false), state.continued.exchange(false)};
+}
+
+void holdTerminalSignalsOnThisThread() {
+  // The crash signals a thread raises for itself cannot wait.
+  sigset_t held = handledSet();
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
+    sigdelset(&held, crash);
+  }
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #pragma once
 // The signals that concern the terminal, for the time the run holds it.
 //
-// Ended from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT), the program first
-// gives the terminal back: the latest restore bytes and the settings it
-// found, then ends as the signal would. SIGTSTP gives the terminal back the
-// same way and stops; SIGCONT takes the run's settings again. SIGWINCH and
-// SIGCONT are reported to the waiting program, which is woken through a
-// pipe, so that it redraws.
+// Ended by a signal, from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
+// rest) or by a crash (SIGSEGV, SIGABRT, ...), the program first gives the
+// terminal back: as much of the latest restore bytes as the terminal takes
+// without waiting (a handler never blocks), then the settings it found;
+// then it ends as the signal would, core dump included. SIGTSTP gives the
+// terminal back the same way and stops; SIGCONT takes the run's settings
+// again. SIGWINCH and SIGCONT are reported to the waiting program, which is
+// woken through a pipe, so that it redraws. A signal the program was
+// started ignoring stays ignored (nohup's SIGHUP).
 //
 // The handlers need state of their own, which is the program's one global
 // (see terminal_signals.cpp); so only one TerminalSignals may live at a
@@ -37,12 +40,20 @@ class TerminalSignals {
   // left it.
   void setRestoreBytes(std::string_view bytes);
   // Gives the terminal back as an ending signal would, for good: SIGCONT no
-  // longer takes the run's settings again.
+  // longer takes the run's settings again. The caller writes the restore
+  // bytes first, waiting for the terminal as long as it takes; a signal
+  // that comes meanwhile still gives the terminal back.
   void giveBack();
 
   // Readable when an event came; takeEvents empties it.
   int wakeDescriptor() const;
   SignalEvents takeEvents();
 };
+
+// For a thread other than the program's own: the signals that come from
+// outside wait for the program's thread, so that a handler never runs
+// twice at once (a second SIGTERM while the first gives the terminal back).
+// The crash signals, which a thread raises for itself, still come.
+void holdTerminalSignalsOnThisThread();
 
 }  // namespace platform

@@ -69,11 +69,12 @@ TerminalWriter::TerminalWriter(TerminalFeatures features)
     : features_(features), costs_(features.colourMode) {}
 
 void TerminalWriter::resize(TerminalSize size) {
-  if (size == size_) return;
   size_ = size;
-  // The terminal may have moved, cut or reflowed what it showed.
+  // The terminal may have moved, cut or reflowed what it showed, even when
+  // it has come back to the size it had: every change seen redraws.
   shadowValid_ = false;
   cursor_ = {};
+  noticeSize_.reset();
 }
 
 void TerminalWriter::invalidate() {

@@ -58,7 +58,8 @@ class TerminalWriter {
   // Whether the terminal is too small for the screen: frames show the notice.
   bool tooSmall() const { return !fits(); }
 
-  // A change of the terminal's size redraws everything.
+  // A change of the terminal's size redraws everything, also when the size
+  // given is the one before (the terminal went through another meanwhile).
   void resize(TerminalSize size);
   // The terminal shows something the writer does not know (another program
   // had it): the next frame redraws everything.

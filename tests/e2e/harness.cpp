@@ -261,6 +261,9 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
   fcntl(slave, F_SETFD, FD_CLOEXEC);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   if (tcgetattr(slave, &initial) != 0) fail("tcgetattr");
+  initial.c_iflag |= options.inputFlags;
+  initial.c_oflag |= options.outputFlags;
+  if (tcsetattr(slave, TCSANOW, &initial) != 0 || tcgetattr(slave, &initial) != 0) fail("tcsetattr");
 
   // Everything the child needs is built before the fork.
   std::vector<std::string> environment = childEnvironment(options.environment);
@@ -268,18 +271,24 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
   std::vector<char*> argvPointers = pointersTo(argv);
   const char* inputFile = options.standardInputFile ? options.standardInputFile->c_str() : nullptr;
   const char* outputFile = options.standardOutputFile ? options.standardOutputFile->c_str() : nullptr;
+  int unreadPipe[2] = {-1, -1};
+  if (options.standardOutputToClosedPipe && pipe(unreadPipe) != 0) fail("pipe");
+  const std::vector<int> blockedSignals = options.blockedSignals;
 
   pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    // As a shell would start it: default signal handling, nothing blocked,
+    // As a shell would start it: default signal handling, nothing blocked
+    // (unless the test asks for it),
     // the pseudo-terminal as controlling terminal, then the redirections.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : blockedSignals) sigaddset(&blocked, signal);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) {
       std::signal(signal, SIG_DFL);
     }
+    for (int signal : options.ignoredSignals) std::signal(signal, SIG_IGN);
     close(master);
     if (login_tty(slave) != 0) _exit(126);
     if (inputFile != nullptr) {
@@ -292,8 +301,17 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
       close(fd);
     }
+    if (unreadPipe[1] >= 0) {
+      close(unreadPipe[0]);
+      if (dup2(unreadPipe[1], STDOUT_FILENO) < 0) _exit(126);
+      close(unreadPipe[1]);
+    }
+    for (int descriptor : options.closedDescriptors) close(descriptor);
     execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
     _exit(127);
+  }
+  for (int end : unreadPipe) {
+    if (end >= 0) close(end);
   }
 }
 
@@ -446,8 +464,23 @@ void Session::resize(int rows, int columns) {
   if (ioctl(s.master, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
 }
 
+void Session::hangUp() {
+  State& s = *state_;
+  s.drain();
+  // Closing the far end hangs the program's side up; the harness's own
+  // descriptor of that side goes too, as nothing is left to read back.
+  for (int* end : {&s.master, &s.slave}) {
+    if (*end >= 0) close(*end);
+    *end = -1;
+  }
+}
+
 void Session::sendSignal(int signal) {
   if (kill(state_->pid, signal) != 0) fail("kill");
+}
+
+void Session::suspendOutput(bool suspended) {
+  if (tcflow(state_->slave, suspended ? TCOOFF : TCOON) != 0) fail("tcflow");
 }
 
 bool Session::waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds deadline) {

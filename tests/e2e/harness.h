@@ -31,6 +31,18 @@ struct Options {
   // terminal.
   std::optional<std::string> standardInputFile;
   std::optional<std::string> standardOutputFile;
+  // Standard output a pipe that no one reads: its reading end is closed.
+  bool standardOutputToClosedPipe = false;
+  // Standard descriptors closed at the start (as by <&- or >&-).
+  std::vector<int> closedDescriptors;
+  // Signals ignored at the start (as nohup ignores SIGHUP).
+  std::vector<int> ignoredSignals;
+  // Terminal settings the user had before the start, set on top of the
+  // pseudo-terminal's defaults.
+  tcflag_t inputFlags = 0;
+  tcflag_t outputFlags = 0;
+  // Signals blocked when the program starts (a parent may leave them so).
+  std::vector<int> blockedSignals;
 };
 
 // A colour as the VGA palette index 0 to 15 it shows (the harness maps the
@@ -79,6 +91,13 @@ class Session {
   void type(std::string_view bytes);
   void resize(int rows, int columns);
   void sendSignal(int signal);
+  // Stops or restarts the terminal's output, as Scroll Lock or a stalled
+  // link does: meanwhile the program's writes to the terminal wait.
+  void suspendOutput(bool suspended);
+  // Closes the terminal's far end, as a terminal window closed or a link
+  // dropped: the program's side hangs up. The screen and the modes can no
+  // longer be read back.
+  void hangUp();
 
   // Polls until the predicate holds; false when the deadline passes first.
   bool waitUntil(const std::function<bool()>& predicate,

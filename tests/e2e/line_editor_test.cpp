@@ -1,6 +1,7 @@
 // The line editor in the real terminal: typing and editing at the first
-// trick's prompt with the cursor shape, a long paste, Ctrl+C, and redirected
-// input that runs out inside a prompt.
+// trick's prompt with the cursor shape, a long paste, Ctrl+C, the key-number
+// row on a terminal of 24 rows, and redirected input that runs out inside a
+// prompt.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,32 @@ bool waitForThePrompt(Session& session, int row) {
                                          << session.rowText(promptRow) << "\"";
   }
   return ::testing::AssertionSuccess();
+}
+
+// Row 25 does not fit on 24 rows: while Ctrl+T shows the key numbers
+// there, the view moves down a row; the second Ctrl+T moves it back.
+TEST(LineEditorEndToEnd, KeyNumberRowShowsOnTwentyFourRows) {
+  e2e::Options options;
+  options.rows = 24;
+  Session session(options);
+  ASSERT_TRUE(reachThePrompt(session));
+  std::string keyNumbers;
+  for (int key = 1; key <= 10; ++key) {
+    keyNumbers += std::string(keyNumbers.empty() ? 0 : 8 * (key - 1) - keyNumbers.size(), ' ') +
+                  std::to_string(key);
+  }
+  session.type("\x14");
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.rowText(24) == keyNumbers &&
+           session.rowText(promptRow - 1) == promptRowWith("") &&
+           cursorIs(session, promptRow - 1, lineColumn, CursorShape::underline);
+  })) << "row 24 reads \"" << session.rowText(24) << "\"";
+  session.type("7\x14");
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.rowText(promptRow) == promptRowWith("7") &&
+           session.rowText(3).find("HEY, WHIZ-KID") != std::string::npos &&
+           cursorIs(session, promptRow, lineColumn + 1, CursorShape::underline);
+  })) << "row " << promptRow << " reads \"" << session.rowText(promptRow) << "\"";
 }
 
 TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor) {

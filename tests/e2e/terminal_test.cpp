@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "harness.h"
 #include "screens.h"
+#include "temporary_file.h"
 
 namespace e2e {
 namespace {
@@ -34,33 +38,198 @@ std::string termiosDifferences(const termios& now, const termios& before) {
   return found;
 }
 
+std::string statusText(const ExitStatus& status) {
+  return status.exited ? "exit code " + std::to_string(status.code) : std::string("signal ") + strsignal(status.signal);
+}
+
+// The program has ended as expected, and left the terminal as it found it.
+void expectEndedAndGivenBack(Session& session, const ExitStatus& expected, const std::string& context) {
+  const std::optional<ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << context << ": still running";
+  EXPECT_EQ(statusText(*status), statusText(expected)) << context;
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "") << context;
+  EXPECT_TRUE(session.cursor().visible) << context;
+  EXPECT_EQ(session.cursor().shape, CursorShape::block) << context;
+  EXPECT_FALSE(session.alternateScreen()) << context;
+  EXPECT_FALSE(session.keypadApplicationMode()) << context;
+  EXPECT_FALSE(session.cursorKeysApplicationMode()) << context;
+  EXPECT_TRUE(session.penIsDefault()) << context;
+}
+
+constexpr ExitStatus exitCode(int code) { return {true, code, 0}; }
+constexpr ExitStatus endedBy(int signal) { return {false, 0, signal}; }
+
 TEST(Terminal, IsGivenBackOnEveryWayOut) {
   struct Case {
-    const char* name;
+    std::string name;
     std::function<void(Session&)> end;
     ExitStatus expected;
   };
-  const Case cases[] = {
-      {"quit", [](Session& s) { s.type("q"); }, {true, 0, 0}},
-      {"SIGTERM", [](Session& s) { s.sendSignal(SIGTERM); }, {false, 0, SIGTERM}},
-  };
+  std::vector<Case> cases = {{"quit", [](Session& s) { s.type("q"); }, exitCode(0)}};
+  // Every signal whose default ends the program, crashes included.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+                     SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL}) {
+    cases.push_back({strsignal(signal), [signal](Session& s) { s.sendSignal(signal); }, endedBy(signal)});
+  }
   for (const Case& c : cases) {
     Session session;
     ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
     EXPECT_FALSE(session.keypadApplicationMode()) << c.name << ": keypad mode changed at the menu";
     c.end(session);
-    const std::optional<ExitStatus> status = session.waitForExit();
-    ASSERT_TRUE(status.has_value()) << c.name << ": still running";
-    EXPECT_EQ(status->exited, c.expected.exited) << c.name;
-    EXPECT_EQ(status->code, c.expected.code) << c.name;
-    EXPECT_EQ(status->signal, c.expected.signal) << c.name;
-    EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "") << c.name;
-    EXPECT_TRUE(session.cursor().visible) << c.name;
-    EXPECT_EQ(session.cursor().shape, CursorShape::block) << c.name;
-    EXPECT_FALSE(session.alternateScreen()) << c.name;
-    EXPECT_FALSE(session.keypadApplicationMode()) << c.name;
-    EXPECT_FALSE(session.cursorKeysApplicationMode()) << c.name;
-    EXPECT_TRUE(session.penIsDefault()) << c.name;
+    expectEndedAndGivenBack(session, c.expected, c.name);
+  }
+}
+
+// A terminal that takes no output (Scroll Lock, a stalled link) holds the
+// restore bytes back, but neither the end nor the settings: not even when
+// a second signal comes while the first is handled, on whichever thread.
+TEST(Terminal, SignalsEndTheRunWithTheSettingsBackWhileTheTerminalTakesNoOutput) {
+  Session session;
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+  session.suspendOutput(true);
+  session.sendSignal(SIGTERM);
+  session.sendSignal(SIGTERM);
+  const std::optional<ExitStatus> status = session.waitForExit();
+  session.suspendOutput(false);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(statusText(*status), statusText(endedBy(SIGTERM)));
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "");
+}
+
+// As nohup starts it, or a shell a job in the background without job
+// control: the signals ignored then stay ignored.
+TEST(Terminal, SignalsIgnoredAtTheStartStayIgnored) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    Options options;
+    options.ignoredSignals = {signal};
+    Session session(options);
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << strsignal(signal);
+    session.sendSignal(signal);
+    ASSERT_TRUE(session.waitForIdle()) << strsignal(signal) << " ended the run";
+    session.type("q");
+    expectEndedAndGivenBack(session, exitCode(0), strsignal(signal));
+    EXPECT_TRUE(differences(session, quitTexts()).empty()) << strsignal(signal);
+  }
+}
+
+// What the user does: at each question (empty: the menu) the keys typed.
+struct Step {
+  std::string question;
+  std::string keys;
+};
+
+const std::string ageQuestion = "what is your AGE in years? =";
+
+::testing::AssertionResult follow(Session& session, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const bool asked = step.question.empty() ? waitForScreen(session, menuTexts()) : session.waitUntil([&] {
+      return session.rowText(session.cursor().row).find(step.question) != std::string::npos;
+    });
+    if (!asked) return ::testing::AssertionFailure() << "no " << (step.question.empty() ? "menu" : step.question);
+    session.type(step.keys);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool screenShows(Session& session, std::string_view text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (session.rowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// As `brainteasers | true`: the report or "*Break*" cannot be written, and
+// the run still ends as it would have.
+TEST(Terminal, StandardOutputThatNoOneReadsEndsTheRunWithItsOwnCode) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> input;
+    std::vector<Step> steps;
+    int code;
+  };
+  const Case cases[] = {
+      {"Ctrl+C at a prompt", std::nullopt, {{"", "3"}, {ageQuestion, "12\x03"}}, 130},
+      {"redirected input ending in a prompt", "3", {}, 1},
+  };
+  for (const Case& c : cases) {
+    const TemporaryFile input(c.input.value_or(""));
+    Options options;
+    options.standardOutputToClosedPipe = true;
+    if (c.input) options.standardInputFile = input.path();
+    Session session(options);
+    ASSERT_TRUE(follow(session, c.steps)) << c.name;
+    expectEndedAndGivenBack(session, exitCode(c.code), c.name);
+  }
+}
+
+// As `brainteasers <&-` or `brainteasers >&-`: a closed handle reads and
+// writes nothing, like /dev/null, and the terminal stays the terminal.
+TEST(Terminal, ClosedStandardDescriptorsAreNotTakenForTheTerminal) {
+  struct Case {
+    const char* name;
+    std::vector<int> closed;
+    std::vector<Step> steps;
+    int code;
+  };
+  const Case cases[] = {
+      {"<&-: input that ends at the menu", {0}, {}, 0},
+      {">&-: *Break* to nowhere and no pause", {1}, {{"", "3"}, {ageQuestion, "\x03"}}, 130},
+      {"<&- >&- 2>&-", {0, 1, 2}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.closedDescriptors = c.closed;
+    Session session(options);
+    ASSERT_TRUE(follow(session, c.steps)) << c.name;
+    expectEndedAndGivenBack(session, exitCode(c.code), c.name);
+    EXPECT_FALSE(screenShows(session, "*Break*")) << c.name << ": standard output went to the terminal";
+  }
+}
+
+// Settings a user may have left on the terminal: the run works as on a
+// terminal without them, and they are there again afterwards.
+TEST(Terminal, TheUsersTerminalFlagsChangeNothingAndComeBack) {
+  struct Case {
+    const char* name;
+    tcflag_t inputFlags;
+    tcflag_t outputFlags;
+  };
+  const Case cases[] = {
+      {"igncr", IGNCR, 0},
+      {"istrip", ISTRIP, 0},
+      {"ocrnl", 0, OCRNL},
+      {"olcuc", 0, OLCUC},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.inputFlags = c.inputFlags;
+    options.outputFlags = c.outputFlags;
+    Session session(options);
+    EXPECT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
+    // A key of two bytes typed and taken back, then Enter.
+    EXPECT_TRUE(follow(session, {{"", "1"}, {"Pick a number from 1 to 9 =", "\xC3\xA9\x7f" "7\r"}})) << c.name;
+    EXPECT_TRUE(session.waitForText(18, 1, "let's multiply that by 3: 7 x 3 = 21 ")) << c.name << ": " << session.rowText(18);
+    session.sendSignal(SIGTERM);
+    expectEndedAndGivenBack(session, endedBy(SIGTERM), c.name);
+  }
+}
+
+// As `yes | brainteasers`: the keys come from standard input, so the
+// terminal's own signal keys still end the run.
+TEST(Terminal, WithRedirectedInputTheTerminalsSignalKeysEndTheRun) {
+  struct Case {
+    const char* name;
+    const char* key;
+    int signal;
+  };
+  const Case cases[] = {{"Ctrl+C", "\x03", SIGINT}, {"Ctrl+\\", "\x1c", SIGQUIT}};
+  for (const Case& c : cases) {
+    Options options;
+    options.standardInputFile = "/dev/zero";  // never ends
+    Session session(options);
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
+    session.type(c.key);
+    expectEndedAndGivenBack(session, endedBy(c.signal), c.name);
   }
 }
 

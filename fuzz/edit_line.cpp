@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     console::LineEditSession session(rig.console, rig.keyboard);
     checkBetweenKeys(rig, session, watch);
-    while (!session.step(std::source_location::current())) checkBetweenKeys(rig, session, watch);
+    while (!session.step(console::SourceLocation::current())) checkBetweenKeys(rig, session, watch);
     require(session.line().size() <= console::LineEditor::maximumLength, "finished line too long");
   } catch (const console::BreakEnd&) {
   } catch (const console::RunError& error) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test, in phases: GCC with Debian's
 # build flags, the install and the Debian package, AddressSanitizer and
-# UndefinedBehaviorSanitizer, clang 16, then each fuzz target for a bounded
-# time (FUZZ_SECONDS, default 60). Each phase ends with a line
-# "PHASE: N passed, M failed"; the last line of all, "N passed, M failed",
-# counts the whole run, and the exit code is 0 only when nothing failed.
+# UndefinedBehaviorSanitizer, clang 16, each fuzz target for a bounded time
+# (FUZZ_SECONDS, default 60), then the web page in headless Chromium. Each
+# phase ends with a line "PHASE: N passed, M failed"; the last line of all,
+# "N passed, M failed", counts the whole run, and the exit code is 0 only
+# when nothing failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shopt -s lastpipe
@@ -19,8 +20,9 @@ failedInAll=0
 # phase NAME COMMAND...: runs one phase. The command prints what the reader
 # needs (failures whole, little else) and, as its last line, "N passed,
 # M failed" (perhaps after a name and a colon); the phase shows everything
-# before that line, then the counts under its own name. A command that ends without the counts, or fails without
-# counting a failure, counts one failure more.
+# before that line, then the counts under its own name. A command that ends
+# without the counts, or fails without counting a failure, counts one
+# failure more.
 phase() {
   local name=$1
   shift
@@ -116,6 +118,7 @@ phase "install and package" scripts/test-package.sh build
 phase "AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
 phase "clang 16" clang16
 phase "fuzzers" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+phase "web page" scripts/test-web.sh
 
 echo "$passedInAll passed, $failedInAll failed"
 ((failedInAll == 0))

@@ -392,7 +392,7 @@ TEST_F(LineEditorTest, BreakMovesToTheEndOfTheLineAndEndsTheRun) {
 TEST_F(LineEditorTest, EndOfRedirectedInputRaisesInputPastEndOfFileAtTheEndOfTheLine) {
   fakes::Rig redirected("12x\x1d\x1d", true);
   console::LineEditor redirectedEditor(redirected.console, redirected.keyboard);
-  const std::source_location where = std::source_location::current();
+  const console::SourceLocation where = console::SourceLocation::current();
   try {
     redirectedEditor.editLine(where);
     FAIL() << "no error raised";

@@ -150,7 +150,7 @@ TEST(NumberTest, ParsedDoubleIsStoredAsTheNearestNormalNumber) {
 }
 
 TEST(NumberTest, OverflowIsReportedAtTheCallersLine) {
-  const std::source_location here = std::source_location::current();
+  const console::SourceLocation here = console::SourceLocation::current();
   try {
     console::multiply(largest, largest, here);
     FAIL() << "no Overflow";

@@ -111,7 +111,7 @@ TEST(ParseNumberTest, SuffixChecksAndOverflowRaiseErrors) {
   };
   for (const ErrorCase& c : cases) {
     const std::string context = "text \"" + printable(c.text) + "\"";
-    const std::source_location here = std::source_location::current();
+    const console::SourceLocation here = console::SourceLocation::current();
     try {
       const double value = console::scanNumber(c.text, 0, here).value;
       ADD_FAILURE() << context << ": no error, value " << value;

@@ -36,7 +36,7 @@ class RuntimeTest : public ::testing::Test {
 
   fakes::Rig rig;
   std::uint16_t errorState = 0;
-  std::source_location location = std::source_location::current();
+  console::SourceLocation location = console::SourceLocation::current();
 };
 
 TEST_F(RuntimeTest, NormalEndLeavesTheScreenAndEndsWithCodeZero) {

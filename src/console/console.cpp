@@ -28,7 +28,7 @@ void Console::selectTextMode() {
 }
 
 void Console::setColor(std::optional<int> foreground, std::optional<int> background,
-                       std::optional<int> border, std::source_location where) {
+                       std::optional<int> border, SourceLocation where) {
   const bool none = !foreground && !background && !border;
   const bool foregroundBad = foreground && (*foreground < 0 || *foreground > 31);
   const bool backgroundBad = background && (*background < 0 || *background > 15);
@@ -55,7 +55,7 @@ void Console::clearScreen() {
 }
 
 void Console::moveCursor(std::optional<int> row, std::optional<int> column,
-                         std::source_location where) {
+                         SourceLocation where) {
   const bool rowBad =
       row && !(insideWindow(*row) || (*row == keyLabelRow && !keyLabelsShown_));
   const bool columnBad = column && (*column < 1 || *column > screenColumns);

@@ -12,13 +12,13 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string_view>
 #include <utility>
 
 #include "console/clock.h"
 #include "console/display.h"
 #include "console/screen.h"
+#include "console/source_location.h"
 #include "console/tone_channel.h"
 
 namespace console {
@@ -32,10 +32,10 @@ class Console {
   void selectTextMode();
   void setColor(std::optional<int> foreground, std::optional<int> background,
                 std::optional<int> border,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
   void clearScreen();
   void moveCursor(std::optional<int> row, std::optional<int> column,
-                  std::source_location where = std::source_location::current());
+                  SourceLocation where = SourceLocation::current());
 
   // Output.
   void putChar(std::uint8_t code);

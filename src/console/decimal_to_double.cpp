@@ -20,11 +20,11 @@
 #include "console/decimal_to_double.h"
 
 #include <array>
-#include <bit>
 #include <optional>
 
 #include "console/big_integer.h"
 #include "console/binary_rounding.h"
+#include "console/bit_cast.h"
 #include "console/run_error.h"
 #include "console/uint128.h"
 
@@ -84,13 +84,13 @@ RoundedBinary roundWide(UInt128 value, int exponent, bool sticky) {
   return roundToBits(static_cast<std::uint64_t>(value), exponent, sticky, significandBits);
 }
 
-double doubleOf(RoundedBinary rounded, const std::source_location& where) {
+double doubleOf(RoundedBinary rounded, const SourceLocation& where) {
   const int leading = rounded.exponent + significandBits - 1;
   if (leading < -1022) return 0.0;
   if (leading > 1023) raiseError(errors::overflow, where);
   const std::uint64_t bits =
       static_cast<std::uint64_t>(leading + 1023) << 52 | (rounded.significand & 0xFFFFFFFFFFFFFull);
-  return std::bit_cast<double>(bits);
+  return bitCast<double>(bits);
 }
 
 BigInteger bigIntegerOf(const DecimalDigits& number) {
@@ -201,7 +201,7 @@ std::optional<RoundedBinary> roundSmallQuotient(std::uint64_t digits, int j) {
 
 }  // namespace
 
-double decimalToDouble(DecimalDigits number, std::source_location where) {
+double decimalToDouble(DecimalDigits number, SourceLocation where) {
   if (number.count == 0) return 0.0;
   const int q = number.powerOfLastDigit;
   // The value lies in [10^(magnitude-1), 10^magnitude).

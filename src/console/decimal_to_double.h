@@ -3,7 +3,8 @@
 // and any exponent, computed exactly in integers.
 
 #include <cstdint>
-#include <source_location>
+
+#include "console/source_location.h"
 
 namespace console::detail {
 
@@ -19,6 +20,6 @@ struct DecimalDigits {
 // The value rounded to the nearest double, ties to even, with no gradual
 // underflow: a magnitude that rounds (to 53 significant bits) to 2^1024 or
 // more raises "Overflow"; one still below 2^-1022 after rounding is 0.
-double decimalToDouble(DecimalDigits number, std::source_location where);
+double decimalToDouble(DecimalDigits number, SourceLocation where);
 
 }  // namespace console::detail

@@ -17,10 +17,10 @@
 #include "console/format_number.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
+#include "console/bit_cast.h"
 #include "console/console.h"
 #include "console/uint128.h"
 
@@ -115,7 +115,7 @@ Digits sevenDigits(std::uint32_t significand, int binaryExponent) {
 
 // Writes the text into the buffer and returns its length.
 std::size_t writeNumber(Number value, TextBuffer& text) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = bitCast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const std::uint32_t biased = (bits >> 23) & 0xFFu;
   const std::uint32_t fraction = bits & 0x7FFFFFu;

@@ -15,13 +15,13 @@
 // key at a time to check the invariants after every key.
 
 #include <cstddef>
-#include <source_location>
 #include <string>
 
 #include "console/console.h"
 #include "console/key_event.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
+#include "console/source_location.h"
 
 namespace console {
 
@@ -41,7 +41,7 @@ class LineEditSession {
   // key is waiting, waits for a key with the cursor mark shown, and acts on
   // it. True once Enter has finished the line; the console cursor then
   // stands where Enter was pressed.
-  bool step(std::source_location where);
+  bool step(SourceLocation where);
 
   const std::string& line() const { return line_; }
   std::size_t cursorIndex() const { return cursorIndex_; }
@@ -56,7 +56,7 @@ class LineEditSession {
   static constexpr std::size_t maximumPending = 16;
 
  private:
-  bool act(KeyEvent key, std::source_location where);
+  bool act(KeyEvent key, SourceLocation where);
   void putPendingIn();
   void putIn(std::string_view text);
   void backspace();

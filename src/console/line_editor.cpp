@@ -103,7 +103,7 @@ bool isWordCharacter(char c) {
 
 }  // namespace
 
-std::string LineEditor::editLine(std::source_location where) {
+std::string LineEditor::editLine(SourceLocation where) {
   LineEditSession session(console_, keyboard_);
   while (!session.step(where)) {
   }
@@ -123,7 +123,7 @@ LineEditSession::LineEditSession(Console& console, Keyboard& keyboard)
   scrollsSeen_ = console_.screen().scrollCount();
 }
 
-bool LineEditSession::step(std::source_location where) {
+bool LineEditSession::step(SourceLocation where) {
   if (!pending_.empty() && !keyboard_.keyWaiting()) putPendingIn();
   console_.showCursorMark(insertMode_ ? CursorShape::lowerHalf : CursorShape::thinUnderline);
   const KeyEvent key = keyboard_.waitKey();
@@ -131,7 +131,7 @@ bool LineEditSession::step(std::source_location where) {
   return act(key, where);
 }
 
-bool LineEditSession::act(KeyEvent key, std::source_location where) {
+bool LineEditSession::act(KeyEvent key, SourceLocation where) {
   const KeyAction action = actionOf(key);
   if (action.function == EditFunction::typed) {
     if (pending_.size() == maximumPending) putPendingIn();

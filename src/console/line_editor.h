@@ -2,11 +2,11 @@
 // The line editor: one line of up to 255 characters typed and edited at the
 // cursor, shown on the console from its origin onward.
 
-#include <source_location>
 #include <string>
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/source_location.h"
 
 namespace console {
 
@@ -19,7 +19,7 @@ class LineEditor {
   // The finished line; the cursor stands where Enter left it. Break ends the
   // run through reportBreak, the end of redirected input with "Input past
   // end of file".
-  std::string editLine(std::source_location where = std::source_location::current());
+  std::string editLine(SourceLocation where = SourceLocation::current());
 
  private:
   Console& console_;

@@ -19,7 +19,7 @@ void writeChars(Console& console, std::string_view text) {
 // One number from the start of the line and nothing after it; an empty or
 // blank line is 0. Blanks inside a number are skipped by the scan, so
 // "12 13" is one number.
-std::optional<Number> numberItem(std::string_view line, std::source_location where) {
+std::optional<Number> numberItem(std::string_view line, SourceLocation where) {
   const ScanResult scanned = scanNumber(line, 0, where);
   const Number value = toNumber(scanned.value, where);
   if (scanned.stop != line.size()) return std::nullopt;
@@ -58,7 +58,7 @@ void redoFromStart(Console& console, std::optional<std::uint16_t> interceptedErr
 // conversion under the errorInterceptor.
 template <typename Convert>
 auto ask(Console& console, Keyboard& keyboard, std::string_view prompt, bool questionMark,
-         std::source_location where, Convert convert) {
+         SourceLocation where, Convert convert) {
   LineEditor editor(console, keyboard);
   for (;;) {
     writeChars(console, prompt);
@@ -84,13 +84,13 @@ auto ask(Console& console, Keyboard& keyboard, std::string_view prompt, bool que
 }  // namespace
 
 Number LineInput::inputNumber(std::string_view prompt, bool questionMark,
-                              std::source_location where) {
+                              SourceLocation where) {
   return ask(console_, keyboard_, prompt, questionMark, where,
              [where](std::string_view line) { return numberItem(line, where); });
 }
 
 std::string LineInput::inputText(std::string_view prompt, bool questionMark,
-                                 std::source_location where) {
+                                 SourceLocation where) {
   return ask(console_, keyboard_, prompt, questionMark, where, textItem);
 }
 

@@ -13,11 +13,11 @@
 
 #include "console/number.h"
 
-#include <bit>
 #include <cstdint>
 #include <utility>
 
 #include "console/binary_rounding.h"
+#include "console/bit_cast.h"
 #include "console/run_error.h"
 
 namespace console {
@@ -34,8 +34,8 @@ constexpr int significandBits = 24;
 constexpr int smallestExponent = -126;  // of the leading bit of a normal Number
 constexpr int largestExponent = 127;
 
-Parts partsOf(Number value, const std::source_location& where) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+Parts partsOf(Number value, const SourceLocation& where) {
+  const auto bits = bitCast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const std::uint32_t biased = (bits >> 23) & 0xFFu;
   const std::uint32_t fraction = bits & 0x7FFFFFu;
@@ -46,7 +46,7 @@ Parts partsOf(Number value, const std::source_location& where) {
 
 // The Number nearest to (-1)^negative x significand x 2^exponent.
 Number numberOf(bool negative, std::uint64_t significand, int exponent,
-                const std::source_location& where) {
+                const SourceLocation& where) {
   if (significand == 0) return 0.0f;
   const detail::RoundedBinary rounded =
       detail::roundToBits(significand, exponent, false, significandBits);
@@ -56,10 +56,10 @@ Number numberOf(bool negative, std::uint64_t significand, int exponent,
   const std::uint32_t bits = (negative ? 0x80000000u : 0u) |
                              static_cast<std::uint32_t>(leading + 127) << 23 |
                              static_cast<std::uint32_t>(rounded.significand & 0x7FFFFFu);
-  return std::bit_cast<Number>(bits);
+  return bitCast<Number>(bits);
 }
 
-Number sum(Parts a, Parts b, const std::source_location& where) {
+Number sum(Parts a, Parts b, const SourceLocation& where) {
   // Both operands in units of 2^(larger exponent - 39): the larger fits in
   // 63 bits, and a smaller one more than 39 binary places further down lies
   // below the rounding bit of any result, so only its sign and its being
@@ -78,30 +78,30 @@ Number sum(Parts a, Parts b, const std::source_location& where) {
 
 }  // namespace
 
-Number add(Number a, Number b, std::source_location where) {
+Number add(Number a, Number b, SourceLocation where) {
   return sum(partsOf(a, where), partsOf(b, where), where);
 }
 
-Number subtract(Number a, Number b, std::source_location where) {
+Number subtract(Number a, Number b, SourceLocation where) {
   Parts negated = partsOf(b, where);
   negated.negative = !negated.negative;
   return sum(partsOf(a, where), negated, where);
 }
 
-Number multiply(Number a, Number b, std::source_location where) {
+Number multiply(Number a, Number b, SourceLocation where) {
   const Parts x = partsOf(a, where);
   const Parts y = partsOf(b, where);
   return numberOf(x.negative != y.negative, x.significand * y.significand, x.exponent + y.exponent,
                   where);
 }
 
-Number absolute(Number a, std::source_location where) {
+Number absolute(Number a, SourceLocation where) {
   const Parts x = partsOf(a, where);
   return numberOf(false, x.significand, x.exponent, where);
 }
 
-Number toNumber(double value, std::source_location where) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+Number toNumber(double value, SourceLocation where) {
+  const auto bits = bitCast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const auto biased = static_cast<int>((bits >> 52) & 0x7FFu);
   const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFFull;

@@ -5,22 +5,22 @@
 // one beyond the largest finite Number raises "Overflow". No step ever yields
 // an infinity or a NaN.
 
-#include <source_location>
+#include "console/source_location.h"
 
 namespace console {
 
 using Number = float;
 
-Number add(Number a, Number b, std::source_location where = std::source_location::current());
+Number add(Number a, Number b, SourceLocation where = SourceLocation::current());
 Number subtract(Number a, Number b,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
 Number multiply(Number a, Number b,
-                std::source_location where = std::source_location::current());
-Number absolute(Number a, std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
+Number absolute(Number a, SourceLocation where = SourceLocation::current());
 
 // A parsed double-precision value stored as a Number: rounded to nearest,
 // "Overflow" when it rounds to 2^128 or more, 0 when it stays below the
 // smallest normal Number.
-Number toNumber(double value, std::source_location where = std::source_location::current());
+Number toNumber(double value, SourceLocation where = SourceLocation::current());
 
 }  // namespace console

@@ -52,7 +52,7 @@ IntegerSize integerSizeOf(double value) {
 
 // The decimal form from the position on. (The position and the window are
 // locals, not members, so that storing digits cannot alias them.)
-Body readDecimal(std::string_view window, std::size_t position, const std::source_location& where) {
+Body readDecimal(std::string_view window, std::size_t position, const SourceLocation& where) {
   const char* const text = window.data();
   const std::size_t end = window.size();
   const auto next = [&] { return position < end ? text[position] : '\0'; };
@@ -136,7 +136,7 @@ Body readRadix(std::string_view window, std::size_t position, std::uint32_t base
 
 }  // namespace
 
-ScanResult scanNumber(std::string_view text, std::size_t start, std::source_location where) {
+ScanResult scanNumber(std::string_view text, std::size_t start, SourceLocation where) {
   std::size_t position = std::min(start, text.size());
   while (position < text.size() && isBlank(text[position])) ++position;
 
@@ -172,7 +172,7 @@ ScanResult scanNumber(std::string_view text, std::size_t start, std::source_loca
   return {body.value, position};
 }
 
-double parseNumber(std::string_view text, std::source_location where) {
+double parseNumber(std::string_view text, SourceLocation where) {
   return scanNumber(text, 0, where).value;
 }
 

@@ -4,8 +4,9 @@
 // suffixes "#", "!", "%" and "&". Texts are byte strings of code page 437.
 
 #include <cstddef>
-#include <source_location>
 #include <string_view>
+
+#include "console/source_location.h"
 
 namespace console {
 
@@ -17,9 +18,9 @@ struct ScanResult {
 // One number at start; the stop position lies after the number, its suffix
 // and the blanks after them. Raises "Overflow" and "Type mismatch".
 ScanResult scanNumber(std::string_view text, std::size_t start,
-                      std::source_location where = std::source_location::current());
+                      SourceLocation where = SourceLocation::current());
 // The number at the start of the text; the rest is ignored.
 double parseNumber(std::string_view text,
-                   std::source_location where = std::source_location::current());
+                   SourceLocation where = SourceLocation::current());
 
 }  // namespace console

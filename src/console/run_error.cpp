@@ -6,7 +6,7 @@
 
 namespace console {
 
-CallSite CallSite::of(const std::source_location& where) {
+CallSite CallSite::of(const SourceLocation& where) {
   // The module number is a 16-bit FNV-1a hash of the file's base name, so it
   // does not depend on the directory the program was built in.
   std::string_view path = where.file_name();
@@ -28,7 +28,7 @@ std::string CallSite::text() const {
   return std::string(buffer.data(), 9);
 }
 
-void raiseError(std::uint16_t id, std::source_location where) {
+void raiseError(std::uint16_t id, SourceLocation where) {
   throw RunError(id, CallSite::of(where));
 }
 

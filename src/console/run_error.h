@@ -10,8 +10,9 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
+
+#include "console/source_location.h"
 
 namespace console {
 
@@ -30,7 +31,7 @@ struct CallSite {
   std::uint16_t module = 0;
   std::uint16_t line = 0;
 
-  static CallSite of(const std::source_location& where);
+  static CallSite of(const SourceLocation& where);
   // "hhhh:hhhh", upper-case hexadecimal, leading zeros kept.
   std::string text() const;
 };
@@ -53,7 +54,7 @@ struct ProgramEnd {};
 struct BreakEnd {};
 
 [[noreturn]] void raiseError(std::uint16_t id,
-                             std::source_location where = std::source_location::current());
+                             SourceLocation where = SourceLocation::current());
 [[noreturn]] void endProgram();
 [[noreturn]] void reportBreak();
 

@@ -60,7 +60,7 @@ void ToneChannel::stopTone() {
 }
 
 void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks,
-                           std::source_location where) {
+                           SourceLocation where) {
   // 1. Every negative duration, negative zero included.
   if (std::signbit(durationTicks)) raiseError(errors::illegalFunctionCall, where);
   // 2. Zero silences whatever sounds or waits.

@@ -15,11 +15,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <source_location>
 #include <vector>
 
 #include "console/clock.h"
 #include "console/number.h"
+#include "console/source_location.h"
 #include "console/speaker.h"
 
 namespace console {
@@ -32,7 +32,7 @@ class ToneChannel {
   ToneChannel(Clock& clock, Speaker& speaker) : clock_(clock), speaker_(speaker) {}
 
   void playTone(std::int16_t frequencyHz, Number durationTicks,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
   void stopTone();
   bool toneSounding();
   // Blocks, sleeping, while a tone sounds (the bell waits for it).

@@ -23,7 +23,7 @@ void printStep(Stage& stage, std::initializer_list<LineItem> items) {
   stage.pause();
 }
 
-bool anotherTry(Stage& stage, std::string_view prompt, std::source_location where) {
+bool anotherTry(Stage& stage, std::string_view prompt, console::SourceLocation where) {
   // The question's call site is the trick's, so that a failure inside it is
   // reported where the trick asked.
   const std::string answer = stage.lineInput.inputText(prompt, true, where);

@@ -4,12 +4,12 @@
 // question that offers another try.
 
 #include <initializer_list>
-#include <source_location>
 #include <string_view>
 #include <variant>
 
 #include "console/console.h"
 #include "console/number.h"
+#include "console/source_location.h"
 #include "tricks/stage.h"
 
 namespace tricks {
@@ -28,6 +28,6 @@ void printStep(Stage& stage, std::initializer_list<LineItem> items);
 // "y" means another try: an empty line is printed to set it off and the
 // result is true. Any other answer, case and blanks as typed, is a no.
 bool anotherTry(Stage& stage, std::string_view prompt,
-                std::source_location where = std::source_location::current());
+                console::SourceLocation where = console::SourceLocation::current());
 
 }  // namespace tricks

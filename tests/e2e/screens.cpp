@@ -4,22 +4,18 @@
 #include <array>
 #include <cstdio>
 
+#include "quit_layout.h"
+
 namespace e2e {
 namespace {
 
 constexpr int black = 0;
 constexpr int red = 4;
 
-constexpr std::string_view quitCall = "Call " BRAINTEASERS_CATALOG_PHONE_NUMBER " for a free catalog.";
-constexpr std::array<PlacedText, 2> quit{{
-    {1, 1, "Distributed by Brackenford."},
-    {2, 1, quitCall},
-}};
-
 }  // namespace
 
 std::span<const PlacedText> menuTexts() { return layout::menuTexts; }
-std::span<const PlacedText> quitTexts() { return quit; }
+std::span<const PlacedText> quitTexts() { return layout::quitTexts; }
 
 std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts,
                                      Colours colours) {

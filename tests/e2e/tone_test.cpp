@@ -21,21 +21,20 @@
 #include <vector>
 
 #include "harness.h"
+#include "menu_tones.h"
 #include "wave_capture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double timerInputHz = 1'193'180;
-// Every menu tone: 9 clock ticks, 297 tone periods of 2,048 timer cycles.
-constexpr double menuToneSeconds = 297 * 2'048 / timerInputHz;
+using e2e::menuToneSeconds;
+using e2e::pitchOfDivisor;
+
 constexpr double pitchTolerance = 0.0005;  // 0.05 %
 // How much of a tone's start the test lets go, far above the figure the
 // benchmark measures, so that a busy machine does not fail it.
 constexpr double mostCutSeconds = 0.1;
-
-double pitchOfDivisor(int divisor) { return timerInputHz / divisor; }
 
 class ToneTest : public ::testing::Test {
  protected:
@@ -96,12 +95,7 @@ class ToneTest : public ::testing::Test {
 };
 
 TEST_F(ToneTest, EachChoiceSoundsItsToneForHalfASecond) {
-  struct Case {
-    const char* key;
-    int divisor;  // 1,193,180 / 200, 400, 600 or 800 Hz
-  };
-  constexpr Case cases[] = {{"1", 5965}, {"2", 2982}, {"3", 1988}, {"4", 1491}};
-  for (const Case& c : cases) {
+  for (const e2e::MenuTone& c : e2e::menuTones) {
     discardCapture();
     e2e::Session session(options());
     ASSERT_TRUE(waitForMenu(session)) << "key " << c.key;

@@ -21,11 +21,12 @@
 #include "harness.h"
 #include "screens.h"
 #include "temporary_file.h"
+#include "worked_examples.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Rows = std::vector<std::string>;
+using e2e::Rows;
 
 // Long enough for a whole trick's pauses at the real speed, should the
 // faster clock not take.
@@ -123,67 +124,16 @@ const std::regex overflowReport(
     "Overflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})");
 const std::string overflowingStep = "d = console::multiply(c, Number{50})";
 
-struct Answer {
-  std::string question;
-  std::string keys;
-};
-
-struct TrickSession {
-  std::string key;
-  std::vector<Answer> answers;  // up to the closing question
-  Rows rows;                    // the screen's last rows, down to the closing question
-};
-
 TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
-  const TrickSession sessions[] = {
-      {"1",
-       {{"Pick a number from 1 to 9 = ", "7\r"}},
-       {"Pick a number from 1 to 9 = 7", "let's multiply that by 3: 7 x 3 = 21",
-        "let's add 1 to that: 21 + 1 = 22", "now let's multiply THAT by 3: 22 x 3 = 66",
-        "now add back the original number: 66 + 7 = 73", "",
-        "You see, the answer will always end with a 3!",
-        "Strike off the 3, and what's left is the ORIGINAL number! 7", "",
-        "you wanna try another?"}},
-      {"2",
-       {{"pick any three numbers IN A ROW : ", "135\r"},
-        {"pick any three numbers IN A ROW : ", "123\r"}},
-       {"pick any three numbers IN A ROW : 135", "three numbers ---IN A ROW--- please.",
-        "pick any three numbers IN A ROW : 123",
-        "now let's reverse the order of the numbers : 321",
-        "now let's subtract the smaller from the larger : 321 - 123 = 198", "",
-        "You see, the answer will always be 198!", "", "you wanna try another?"}},
-      {"3",
-       {{"what is your AGE in years? = ", "35\r"},
-        {"got any small change (under $1.00)?...how many cents? = ", "42\r"}},
-       {"what is your AGE in years? = 35", "let's multiply that by 2: 35 x 2 = 70",
-        "let's add 5 to that: 70 + 5 = 75", "now let's multiply that by 50: 75 x 50 = 3750",
-        "and then subtract 365: 3750 - 365 = 3385",
-        "got any small change (under $1.00)?...how many cents? = 42", "",
-        "let's add that to what we've got so far: 3385 + 42 = 3427",
-        "just for fun, let's add another 115: 3427 + 115 = 3542", "",
-        "So, you must be 35 years old!", "     (...look at the first one or two digits) ...",
-        "And you've only got 42 cents in your pocket", "     (...look at the last two digits) ...",
-        "", "you wanna see that again?"}},
-      {"4",
-       {{"give me the NUMBER of the month you were BORN in = ", "7\r"},
-        {"how old are you? = ", "35\r"}},
-       {"give me the NUMBER of the month you were BORN in = 7",
-        "let's multiply that by 2: 7 x 2 = 14", "let's add 5 to that: 14 + 5 = 19",
-        "now let's multiply that by 50: 19 x 50 = 950", "how old are you? = 35", "",
-        "let's add that to what we've got so far: 950 + 35 = 985",
-        "now let's subtract 250: 985 - 250 = 735", "", "You were born in the month of July",
-        "     ... (look at the first one or two digits) ...", "and you are 35 years old!",
-        "     ... (look at the last two digits) ...", "", "you wanna try me again?"}},
-  };
   // 24 rows show the same rows 1 to 24 (row 25 stays blank throughout).
   for (const int terminalRows : {25, 24}) {
-    for (const TrickSession& trick : sessions) {
+    for (const e2e::TrickSession& trick : e2e::workedExamples) {
       SCOPED_TRACE("trick " + trick.key + " on " + std::to_string(terminalRows) + " rows");
       e2e::Options options = fasterClock();
       options.rows = terminalRows;
       e2e::Session session(options);
       ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
-      for (const Answer& answer : trick.answers) {
+      for (const e2e::Answer& answer : trick.answers) {
         ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question
                                                                << framed(rowsOf(session, 1, 24));
         session.type(answer.keys);

@@ -1,0 +1,25 @@
+#include "platform/web/page_speaker.h"
+
+#include "console/tone_channel.h"
+#include "platform/web/page_bridge.h"
+
+namespace platform::web {
+namespace {
+
+// Pitches above this are past hearing (the tone channel's silent interval
+// among them): they keep their place in the schedule as silence.
+constexpr double highestAudibleHz = 20'000;
+
+}  // namespace
+
+void PageSpeaker::play(std::uint16_t divisor, std::uint32_t periods) {
+  using console::ToneChannel;
+  const double frequencyHz = static_cast<double>(ToneChannel::timerInputHz) / divisor;
+  const double seconds = static_cast<double>(periods) * ToneChannel::cyclesPerTonePeriod /
+                         static_cast<double>(ToneChannel::timerInputHz);
+  scheduleTone(frequencyHz <= highestAudibleHz ? frequencyHz : 0, seconds);
+}
+
+void PageSpeaker::stop() { cancelTones(); }
+
+}  // namespace platform::web

@@ -1,0 +1,166 @@
+// What the page's tests and benchmarks share: a static server for the built
+// page, headless Chromium from the system (never a downloaded one), and the
+// page's screen read back from the terminal emulator's buffer.
+
+import { createServer } from 'node:http';
+import { readFile, mkdtemp, rm, access } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const buildDir = path.resolve(process.env.BRAINTEASERS_WEB_BUILD ?? new URL('../../build-web', import.meta.url).pathname);
+
+export async function loadLayout() {
+  return JSON.parse(await readFile(path.join(buildDir, 'tests', 'layout.json'), 'utf8'));
+}
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+};
+
+// Serves the build directory on a free port of the loopback address.
+export async function startServer() {
+  const server = createServer(async (request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname;
+    const file = path.join(buildDir, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(buildDir + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// The system's Chromium, found on PATH. Nothing here downloads a browser.
+export async function findChromium() {
+  for (const directory of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(directory, name);
+      try {
+        await access(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('Chromium is not on PATH: install the Debian package chromium (scripts/test-web.sh does)');
+}
+
+export async function launchBrowser() {
+  const userDataDir = await mkdtemp(path.join(tmpdir(), 'brainteasers-chromium-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--mute-audio',
+    // Every test page keeps its timers running, in view or not.
+    '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+    // A page may start audio without a gesture only where the test says so.
+    '--autoplay-policy=user-gesture-required',
+    `--user-data-dir=${userDataDir}`,
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: await findChromium(),
+    headless: false,  // the flags above say --headless themselves
+    args,
+    defaultViewport: { width: 1024, height: 768 },
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      await rm(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Every cell of the 80 x 25 screen: its character and its colours as
+// '#rrggbb' (or the emulator's own colour mode where the writer did not set
+// 24-bit colour), and the cursor: its position (rows and columns from 1) and
+// whether it shows. xterm.js has no public word for the latter; the version
+// is pinned in package.json.
+export async function readScreen(page) {
+  return page.evaluate(() => {
+    const buffer = window.brainteasers.terminal.buffer.active;
+    const hex = (value) => '#' + value.toString(16).padStart(6, '0');
+    const colour = (cell, isRgb, isDefault, value) => {
+      if (isDefault) return 'default';
+      return isRgb ? hex(value) : `palette ${value}`;
+    };
+    const rows = [];
+    for (let y = 0; y < 25; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      const cells = [];
+      for (let x = 0; x < 80; ++x) {
+        const cell = line.getCell(x);
+        cells.push({
+          character: cell.getChars() || ' ',
+          foreground: colour(cell, cell.isFgRGB(), cell.isFgDefault(), cell.getFgColor()),
+          background: colour(cell, cell.isBgRGB(), cell.isBgDefault(), cell.getBgColor()),
+        });
+      }
+      rows.push(cells);
+    }
+    return {
+      rows,
+      cursor: {
+        row: buffer.cursorY + 1,
+        column: buffer.cursorX + 1,
+        visible: !window.brainteasers.terminal._core.coreService.isCursorHidden,
+      },
+      border: getComputedStyle(document.body).backgroundColor,
+    };
+  });
+}
+
+export function rowText(screen, row) {
+  return screen.rows[row - 1].map((cell) => cell.character).join('').replace(/ +$/, '');
+}
+
+// Polls the screen until check(screen) holds, or fails with what it shows.
+export async function waitForScreen(page, check, what, deadlineMs = 10_000) {
+  const end = Date.now() + deadlineMs;
+  let screen;
+  for (;;) {
+    screen = await readScreen(page);
+    if (check(screen)) return screen;
+    if (Date.now() > end) {
+      const shown = screen.rows.map((_, i) => `  |${rowText(screen, i + 1)}|`).join('\n');
+      throw new Error(`no ${what} within ${deadlineMs} ms; the screen shows:\n${shown}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Types keys through the page's keyboard events, as a user would: Enter for
+// each CR, the characters as they are.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    if (key === '\r') await page.keyboard.press('Enter');
+    else await page.keyboard.type(key);
+  }
+}

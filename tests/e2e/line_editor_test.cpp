@@ -61,7 +61,8 @@ TEST(LineEditorEndToEnd, KeyNumberRowShowsOnTwentyFourRows) {
   ASSERT_TRUE(reachThePrompt(session));
   std::string keyNumbers;
   for (int key = 1; key <= 10; ++key) {
-    keyNumbers += std::string(keyNumbers.empty() ? 0 : 8 * (key - 1) - keyNumbers.size(), ' ') +
+    const std::size_t column = 8 * static_cast<std::size_t>(key - 1);
+    keyNumbers += std::string(keyNumbers.empty() ? 0 : column - keyNumbers.size(), ' ') +
                   std::to_string(key);
   }
   session.type("\x14");

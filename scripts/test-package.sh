@@ -67,6 +67,15 @@ packageFields() {
   return "$wrong"
 }
 
+# The man page and --help name the documents where the package puts them.
+namesInstalledDocuments() {
+  local keys=/usr/share/doc/brainteasers/keys.md
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/brainteasers.6.gz | zcat |
+    grep -qF "$keys" || { echo "the man page does not name $keys"; return 1; }
+  "$prefix/usr/$gamesDirectory/brainteasers" --help | grep -qF "$keys" ||
+    { echo "--help does not name $keys"; return 1; }
+}
+
 lintianWithoutErrors() {
   local report
   report=$(lintian "$deb" 2>&1)
@@ -89,6 +98,8 @@ check "cpack -G DEB makes the package" package
 deb=$(ls "$build"/brainteasers_*.deb 2>/dev/null)
 if [[ -n $deb ]]; then
   check "the package has its name, section games, the version, Depends and a long description" packageFields
+  check "the man page and --help name the documents where the package puts them" \
+    namesInstalledDocuments
   check "lintian reports no error" lintianWithoutErrors
   if [[ $(id -u) -ne 0 ]]; then
     echo "not checked: dpkg -i (needs root)"

@@ -97,8 +97,9 @@ buildAndTest() {
 }
 
 debianFlags() {
+  # Installed under /usr, as the package is.
   buildAndTest build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DBRAINTEASERS_BENCH=ON \
+    -DBRAINTEASERS_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 }

@@ -29,6 +29,8 @@ phase() {
   local lines=() line
   # The command's exit status follows its output as one more line.
   { status=0; "$@" 2>&1 || status=$?; echo "exit status $status"; } | while IFS= read -r line; do
+    # Ninja's progress says nothing that a failure needs.
+    [[ $line =~ ^\[[0-9]+/[0-9]+\]\  ]] && continue
     lines+=("$line")
     if ((${#lines[@]} > 2)); then
       printf '%s\n' "${lines[0]}"

@@ -4,7 +4,8 @@
 //
 // First the buffer that the devices of the machine's own configuration
 // grant (period and buffer in frames and milliseconds), read back from the
-// device parameters as the speaker opens them. Then the run's first tone,
+// device parameters as the speaker opens them, with the time each open took
+// (the first one loads the sound library and reads the configuration). Then the run's first tone,
 // whose delay from playTone to the first sample reaching the device takes
 // in loading the sound library and opening the device. Then, for each tone
 // on the open device: that delay (goal: under 20 ms), how much of the tone's
@@ -57,19 +58,24 @@ std::uintmax_t sizeOf(const std::string& path) {
 
 void reportGrantedBuffers() {
   for (const char* device : {"default", "plughw:0,0", "null"}) {
+    const auto before = std::chrono::steady_clock::now();
     const auto granted = platform::grantedAlsaBuffer(device);
+    const double openMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
     if (!granted) {
-      std::printf("%-11s cannot be opened (no sound library, no such device, or no sound card)\n",
-                  device);
+      std::printf("%-11s cannot be opened (no sound library, no such device, or no sound card), "
+                  "%.2f ms to find out\n",
+                  device, openMilliseconds);
       continue;
     }
     const auto milliseconds = [&](std::int64_t frames) {
       return static_cast<double>(frames) * 1000 / granted->rateHz;
     };
-    std::printf("%-11s %u Hz, period %lld frames (%.2f ms), buffer %lld frames (%.2f ms)\n", device,
-                granted->rateHz, static_cast<long long>(granted->periodFrames),
+    std::printf("%-11s %u Hz, period %lld frames (%.2f ms), buffer %lld frames (%.2f ms), "
+                "opened in %.2f ms\n",
+                device, granted->rateHz, static_cast<long long>(granted->periodFrames),
                 milliseconds(granted->periodFrames), static_cast<long long>(granted->bufferFrames),
-                milliseconds(granted->bufferFrames));
+                milliseconds(granted->bufferFrames), openMilliseconds);
   }
 }
 
@@ -87,9 +93,10 @@ struct Result {
 };
 
 // Plays one tone, with the program's thread polling for its first sample
-// and then sleeping while it sounds, and reads the tone back from what the
-// capture gained meanwhile.
-Result play(console::ToneChannel& tones, const Case& c, const std::string& capturePath) {
+// when asked and then sleeping while it sounds, and reads the tone back
+// from what the capture gained meanwhile.
+Result play(console::ToneChannel& tones, const Case& c, const std::string& capturePath,
+            bool pollForFirstSample) {
   const std::uintmax_t sizeBefore = std::max(sizeOf(capturePath), wavHeaderBytes);
   const auto before = wave::readCapture(capturePath);
   const std::size_t samplesBefore = before ? before->samples.size() : 0;
@@ -98,7 +105,8 @@ Result play(console::ToneChannel& tones, const Case& c, const std::string& captu
   const auto start = std::chrono::steady_clock::now();
   tones.playTone(c.frequencyHz, c.durationTicks);
   const std::uint32_t periods = tones.state().remainingPeriods;
-  while (sizeOf(capturePath) <= sizeBefore && std::chrono::steady_clock::now() - start < 1s) {
+  while (pollForFirstSample && sizeOf(capturePath) <= sizeBefore &&
+         std::chrono::steady_clock::now() - start < 1s) {
     std::this_thread::sleep_for(20us);
   }
   result.delayMilliseconds =
@@ -142,7 +150,7 @@ int main() {
   platform::SystemClock clock;
   platform::AlsaSpeaker speaker;
   console::ToneChannel tones(clock, speaker);
-  const Result first = play(tones, {200, 9}, capturePath);
+  const Result first = play(tones, {200, 9}, capturePath, true);
   std::printf("first tone of the run, the sound library loaded and the device opened for it: "
               "delay %.2f ms, start cut %.2f ms\n",
               first.delayMilliseconds, first.cutMilliseconds);
@@ -152,7 +160,9 @@ int main() {
   bool met = first.found && first.delayMilliseconds < 20;
   double worstDelay = 0, worstPitch = 0, worstProcessor = 0;
   for (const Case& c : cases) {
-    const Result r = play(tones, c, capturePath);
+    Result r = play(tones, c, capturePath, true);
+    // The processor time comes from a tone of its own, without the polling.
+    r.processorPercent = play(tones, c, capturePath, false).processorPercent;
     if (!r.found) {
       std::printf("%5d Hz, %g ticks: no single tone in the capture\n", c.frequencyHz,
                   static_cast<double>(c.durationTicks));

@@ -81,20 +81,25 @@ class Device {
 
   const AlsaBuffer& buffer() const { return buffer_; }
 
-  // Writes the next period's worth of the tones when there is room for it.
-  // Returns how long to wait before there is room again, or nothing when
-  // the device does not take samples any more.
+  // Writes the next period's worth of the tones when there is room for it
+  // within three periods (a device may grant a longer buffer than asked
+  // for, as a mixer shared by several programs does; the rest of it stays
+  // empty). Returns how long to wait before there is room again, or nothing
+  // when the device does not take samples any more.
   std::optional<std::chrono::nanoseconds> topUp(ToneSchedule& schedule,
                                                 std::vector<std::int16_t>& samples) {
-    snd_pcm_sframes_t room = alsa_->snd_pcm_avail(pcm_);
-    if (room < 0) {
+    snd_pcm_sframes_t available = alsa_->snd_pcm_avail(pcm_);
+    if (available < 0) {
       // An underrun (or a suspend): prepare again; the next write restarts,
       // and the schedule skips what the gap took.
-      if (alsa_->snd_pcm_recover(pcm_, static_cast<int>(room), 1) < 0) return std::nullopt;
-      room = alsa_->snd_pcm_avail(pcm_);
-      if (room < 0) return std::nullopt;
+      if (alsa_->snd_pcm_recover(pcm_, static_cast<int>(available), 1) < 0) return std::nullopt;
+      available = alsa_->snd_pcm_avail(pcm_);
+      if (available < 0) return std::nullopt;
     }
     const std::int64_t period = buffer_.periodFrames;
+    const std::int64_t unused =
+        buffer_.bufferFrames - std::min(buffer_.bufferFrames, std::int64_t{wantedPeriods} * period);
+    const std::int64_t room = available - unused;
     if (room < period) return timeOf(period - room);
     schedule.catchUp(nextFrameHeardAt());
     const std::int64_t frames = std::min(period, schedule.framesLeft());
@@ -287,7 +292,10 @@ void AlsaSpeaker::Shared::playRun(Device& device, ToneSchedule& schedule,
         writing ? device.topUp(schedule, samples) : device.timeToPlayOut();
     lock.lock();
     if (!wait) break;
-    wake.wait_for(lock, *wait, [&] { return cutOff() || !tones.empty(); });
+    // Only a wait that is one: a wait of none would still cost a system call.
+    if (*wait > std::chrono::nanoseconds(0)) {
+      wake.wait_for(lock, *wait, [&] { return cutOff() || !tones.empty(); });
+    }
   }
   schedule.clear();
   lock.unlock();

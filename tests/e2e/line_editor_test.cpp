@@ -61,9 +61,8 @@ TEST(LineEditorEndToEnd, KeyNumberRowShowsOnTwentyFourRows) {
   ASSERT_TRUE(reachThePrompt(session));
   std::string keyNumbers;
   for (int key = 1; key <= 10; ++key) {
-    const std::size_t column = 8 * static_cast<std::size_t>(key - 1);
-    keyNumbers += std::string(keyNumbers.empty() ? 0 : column - keyNumbers.size(), ' ') +
-                  std::to_string(key);
+    keyNumbers.resize(static_cast<std::size_t>(8 * (key - 1)), ' ');
+    keyNumbers += std::to_string(key);
   }
   session.type("\x14");
   EXPECT_TRUE(session.waitUntil([&] {

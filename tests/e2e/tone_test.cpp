@@ -31,10 +31,11 @@ using namespace std::chrono_literals;
 using e2e::menuToneSeconds;
 using e2e::pitchOfDivisor;
 
-constexpr double pitchTolerance = 0.0005;  // 0.05 %
 // How much of a tone's start the test lets go, far above the figure the
 // benchmark measures, so that a busy machine does not fail it.
 constexpr double mostCutSeconds = 0.1;
+
+constexpr double pitchTolerance = 0.0005;  // 0.05 %
 
 class ToneTest : public ::testing::Test {
  protected:

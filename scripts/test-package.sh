@@ -69,11 +69,11 @@ packageFields() {
 
 # The man page and --help name the documents where the package puts them.
 namesInstalledDocuments() {
-  local keys=/usr/share/doc/brainteasers/keys.md
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/brainteasers.6.gz | zcat |
-    grep -qF "$keys" || { echo "the man page does not name $keys"; return 1; }
-  "$prefix/usr/$gamesDirectory/brainteasers" --help | grep -qF "$keys" ||
-    { echo "--help does not name $keys"; return 1; }
+  local keys=/usr/share/doc/brainteasers/keys.md page help
+  page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/brainteasers.6.gz | zcat)
+  [[ $page == *"$keys"* ]] || { echo "the man page does not name $keys"; return 1; }
+  help=$("$prefix/usr/$gamesDirectory/brainteasers" --help)
+  [[ $help == *"$keys"* ]] || { echo "--help does not name $keys"; return 1; }
 }
 
 lintianWithoutErrors() {

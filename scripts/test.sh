@@ -99,8 +99,10 @@ buildAndTest() {
 }
 
 debianFlags() {
-  # Installed under /usr, as the package is.
-  buildAndTest build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+  # Installed under /usr, as the package is. The system's compiler (g++ on
+  # Debian), as scripts/run.sh builds there too: naming another one would
+  # make CMake drop the cache, these settings with it.
+  buildAndTest build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRAINTEASERS_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"

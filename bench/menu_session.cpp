@@ -20,34 +20,18 @@
 #include <vector>
 
 #include "harness.h"
+#include "process_figures.h"
 #include "screens.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-struct MenuShown {
-  bool shown = false;
-  Clock::duration afterStart{};
-  std::size_t bytes = 0;
-};
-
-// Waits for the whole menu, noting when the output that completed it arrived.
-MenuShown waitForMenu(e2e::Session& session, Clock::time_point start) {
-  MenuShown result;
-  std::size_t seen = 0;
-  Clock::time_point lastGrowth = start;
-  result.shown = session.waitUntil([&] {
-    if (session.output().size() == seen) return false;
-    seen = session.output().size();
-    lastGrowth = Clock::now();
-    return e2e::differences(session, e2e::menuTexts()).empty();
-  });
-  result.afterStart = lastGrowth - start;
-  result.bytes = session.output().size();
-  return result;
-}
+using figures::Clock;
+using figures::cpuNanoseconds;
+using figures::milliseconds;
+using figures::peakMemoryKilobytes;
+using figures::waitForMenu;
+using figures::MenuShown;
 
 // The fewest bytes we know that draw the menu in the same colours: hide the
 // cursor, set the colours, clear, and each text after a cursor move.
@@ -58,18 +42,6 @@ std::string minimalMenuDrawing() {
     bytes += text.text;
   }
   return bytes;
-}
-
-// CPU time of every thread of the process, in nanoseconds.
-long long cpuNanoseconds(int pid) {
-  long long total = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    long long onCpu = 0;
-    schedstat >> onCpu;
-    total += onCpu;
-  }
-  return total;
 }
 
 // utime + stime of the process, in clock ticks.
@@ -86,19 +58,6 @@ long long cpuTicks(int pid) {
     if (number == 15) stime = std::stoll(field);
   }
   return utime + stime;
-}
-
-long peakMemoryKilobytes(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-double milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
 }
 
 struct StartTimes {

@@ -1,6 +1,11 @@
 // Bytes the terminal writer sends: to draw the main menu, to scroll the
-// text window by one row, and to echo one typed character; and the time it
+// text window by one row, to echo one typed character and to reject an
+// answer at the bottom of the window (three rows scrolled); and the time it
 // takes to plan those frames.
+//
+// The fewest bytes for the rejected answer are those of a program that
+// writes it as text: CR and an LF per row from the end of the typed line,
+// "Redo from start", CR LF, and the prompt.
 //
 // The fewest bytes that can draw the menu, from a terminal in an unknown
 // state, are estimated from what no drawing can leave out: hiding the
@@ -84,7 +89,15 @@ struct Figures {
   std::size_t scrollBytes = 0;
   std::size_t printAndScrollBytes = 0;
   std::size_t echoBytes = 0;
+  std::size_t rejectedAnswerBytes = 0;
 };
+
+constexpr std::string_view agePrompt = "what is your AGE in years? = ";
+constexpr std::string_view redo = "Redo from start";
+
+std::size_t fewestRejectedAnswerBytes() {
+  return std::string("\r\n\n").size() + redo.size() + 2 + agePrompt.size();
+}
 
 Figures measure(platform::TerminalFeatures features, platform::TerminalSize size) {
   Figures figures;
@@ -107,7 +120,7 @@ Figures measure(platform::TerminalFeatures features, platform::TerminalSize size
   figures.printAndScrollBytes = writer.frame(console.screen()).size();
 
   // The line editor waits with the cursor shown; one typed character.
-  console.printText("what is your AGE in years? = ");
+  console.printText(agePrompt);
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
   writer.frame(console.screen());
@@ -116,6 +129,23 @@ Figures measure(platform::TerminalFeatures features, platform::TerminalSize size
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
   figures.echoBytes = writer.frame(console.screen()).size();
+
+  // "3x" rejected: the line end, a blank line, the message and the prompt
+  // again, three rows scrolled.
+  console.hideCursorMark();
+  console.writeGlyph('x');
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  writer.frame(console.screen());
+  console.hideCursorMark();
+  console.endLine();
+  console.endLine();
+  console.printText(redo);
+  console.endLine();
+  console.printText(agePrompt);
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  figures.rejectedAnswerBytes = writer.frame(console.screen()).size();
   return figures;
 }
 
@@ -145,11 +175,14 @@ int main() {
           fewestMenuBytes(terminal.features.colourMode, MenuConsole().console.screen());
       std::printf(
           "%-13s %3dx%-3d menu %zu bytes (fewest %zu, +%.1f%%), scroll one row %zu, "
-          "print a line and scroll %zu, echo %zu\n",
+          "print a line and scroll %zu, echo %zu, rejected answer %zu (fewest %zu, %.2fx)\n",
           terminal.name, size.columns, size.rows, figures.menuBytes, fewest,
           100.0 * (static_cast<double>(figures.menuBytes) - static_cast<double>(fewest)) /
               static_cast<double>(fewest),
-          figures.scrollBytes, figures.printAndScrollBytes, figures.echoBytes);
+          figures.scrollBytes, figures.printAndScrollBytes, figures.echoBytes,
+          figures.rejectedAnswerBytes, fewestRejectedAnswerBytes(),
+          static_cast<double>(figures.rejectedAnswerBytes) /
+              static_cast<double>(fewestRejectedAnswerBytes()));
     }
   }
 

@@ -6,8 +6,9 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libasound2-dev libncurses-dev)
+# strace: the system call count of bench_versus_peers.
 test=(clang-16 libclang-rt-16-dev libgtest-dev libbenchmark-dev libvterm-dev libfaketime screen
-      dpkg-dev file groff-base lintian)
+      strace dpkg-dev file groff-base lintian)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;

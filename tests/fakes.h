@@ -13,12 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/byte_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display.h"
+#include "console/display_hand_over.h"
 #include "console/key_source.h"
 #include "console/keyboard.h"
-#include "console/runtime.h"
 #include "console/speaker.h"
 #include "console/tone_channel.h"
 

@@ -404,39 +404,52 @@ TEST_F(LineEditorTest, EndOfRedirectedInputRaisesInputPastEndOfFileAtTheEndOfThe
   EXPECT_EQ(redirected.console.cursorColumn(), 4) << "moved to the end of the line";
 }
 
-TEST_F(LineEditorTest, TheLineHoldsAtMost255Characters) {
+// A paste goes in 16 characters at a time. A batch that would pass 255 puts
+// in as many as fit and rings once; after that every batch is refused with
+// its bell. So the line is the first 255 characters typed however the keys
+// were batched (a batch refused whole would let a later, smaller one fit and
+// splice the line).
+TEST_F(LineEditorTest, TheLineHoldsTheFirst255CharactersTypedHoweverTheyAreBatched) {
   struct Case {
     const char* what;
-    bool pasted;  // all typed ahead as one burst, or one by one
-    std::size_t typed;
-    std::size_t keptFirst;  // the line is the first characters typed...
-    std::size_t keptLast;   // ...followed by the last ones
+    std::vector<KeyEvent> oneByOne;  // typed first, each on its own
+    std::string pasted;              // then typed ahead as one burst
+    std::string line;
     int bells;
   };
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters.push_back(static_cast<char>('A' + i % 26));
+  const std::string sevens(240, '7');
+  const std::string eights(60, '8');
   const Case cases[] = {
-      {"255 typed one by one", false, 255, 255, 0, 0},
-      {"the 256th typed one by one is refused", false, 256, 255, 0, 1},
-      // A paste goes in 16 characters at a time, each batch all or nothing:
-      // after 240 the next three full batches would pass 255 and are
-      // refused, the last 12 fit.
-      {"a paste of 300", true, 300, 240, 12, 3},
+      {"255 typed one by one", script({letters.substr(0, 255)}), "", letters.substr(0, 255), 0},
+      {"the 256th typed one by one is refused", script({letters.substr(0, 256)}), "",
+       letters.substr(0, 255), 1},
+      {"a paste of exactly 255", {}, letters.substr(0, 255), letters.substr(0, 255), 0},
+      {"a paste of 256 keeps 255", {}, letters.substr(0, 256), letters.substr(0, 255), 1},
+      // 18 full batches and one of 12: the 16th fills the line, the last
+      // three are refused.
+      {"a paste of 300 keeps the first 255", {}, letters, letters.substr(0, 255), 4},
+      {"240 sevens then 60 eights", {}, sevens + eights, sevens + eights.substr(0, 15), 4},
+      {"a paste after 250 typed", script({letters.substr(0, 250)}), "abcdefgh",
+       letters.substr(0, 250) + "abcde", 1},
+      {"a paste inserted at the start of a long line",
+       script({std::string(250, 'x'), home, ins}), "abcdefgh", "abcde" + std::string(250, 'x'),
+       1},
+      {"a paste overwriting the end of a full line", script({letters.substr(0, 255), left, left}),
+       "abcdefgh", letters.substr(0, 253) + "ab", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rig.display.bells = 0;
     con().clearScreen();
     writePrompt();
-    std::string typed;
-    for (std::size_t i = 0; i < c.typed; ++i) typed.push_back(static_cast<char>('A' + i % 26));
-    if (c.pasted) {
-      rig.keys.typeLater(typed);
-    } else {
-      typeOneByOne(script({typed}));
-    }
+    typeOneByOne(c.oneByOne);
+    if (!c.pasted.empty()) rig.keys.typeLater(c.pasted);
     typeOneByOne({enter});
-    const std::string line = edit();
-    EXPECT_EQ(line, typed.substr(0, c.keptFirst) + typed.substr(c.typed - c.keptLast));
+    EXPECT_EQ(edit(), c.line);
     EXPECT_EQ(rig.display.bells, c.bells);
+    expectRowsShowThePromptAndTheLine(c.line);
   }
 }
 

@@ -20,9 +20,7 @@ class RuntimeTest : public ::testing::Test {
     console::Runtime runtime(console::RuntimeParts{rig.console, rig.keyboard, rig.tones,
                                                    rig.clock, rig.standardOutput, rig.display,
                                                    handles, moduleName});
-    const int exitCode = runtime.run(program);
-    errorState = runtime.errorState();
-    return exitCode;
+    return runtime.run(program);
   }
   // A program that has printed a line and then fails where it stands.
   std::function<void()> failingWith(std::uint16_t id) {
@@ -35,7 +33,6 @@ class RuntimeTest : public ::testing::Test {
   }
 
   fakes::Rig rig;
-  std::uint16_t errorState = 0;
   console::SourceLocation location = console::SourceLocation::current();
 };
 
@@ -47,7 +44,7 @@ TEST_F(RuntimeTest, NormalEndLeavesTheScreenAndEndsWithCodeZero) {
     console::endProgram();
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(errorState, 0);
+  EXPECT_EQ(rig.keys.waits, 0) << "no error state: no pause";
   EXPECT_EQ(rig.trimmedRow(1), "quit screen");
   EXPECT_EQ(rig.trimmedRow(2), "") << "no message, no pause";
   EXPECT_EQ(rig.display.takes, 1);
@@ -62,7 +59,7 @@ TEST_F(RuntimeTest, ErrorOnTheConsoleShowsTheReportABlankLineAndThePause) {
   const int code = run(failingWith(console::errors::overflow));
 
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(errorState, 6);
+  EXPECT_EQ(rig.keys.waits, 1) << "the error state brings the pause, which waits for one key";
   const std::string address = console::CallSite::of(location).text();
   EXPECT_EQ(rig.trimmedRow(1), "some output");
   EXPECT_EQ(rig.trimmedRow(2), "Overflow in module TEASERS  at address " + address);
@@ -119,7 +116,7 @@ TEST_F(RuntimeTest, BreakWritesBreakAfterTheLineThenThePause) {
     console::reportBreak();
   }, {false, false});
   EXPECT_EQ(code, 130);
-  EXPECT_EQ(errorState, 0x800D);
+  EXPECT_EQ(rig.keys.waits, 1) << "the break state brings the pause, which waits for one key";
   EXPECT_EQ(rig.trimmedRow(1), "Pick a number = 12*Break*");
   EXPECT_EQ(rig.trimmedRow(2), "Hit any key to return to system");
   EXPECT_GE(rig.keys.discards, 1) << "the break empties the type-ahead";

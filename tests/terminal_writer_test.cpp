@@ -391,6 +391,15 @@ Screen numberedRows() {
   return screen;
 }
 
+// Whether a frame scrolls the terminal: LFs inside the window's margins, or,
+// on a 25-row terminal, LFs on row 25 that scroll the whole screen (never
+// together with a clear).
+bool replaysScroll(std::string_view frame, int scrolls, TerminalSize size) {
+  if (frame.find("\x1b[1;24r") != std::string::npos) return true;
+  return size.rows == console::screenRows && frame.find("\x1b[2J") == std::string::npos &&
+         frame.find(std::string(static_cast<std::size_t>(scrolls), '\n')) != std::string::npos;
+}
+
 TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
   // Scrolling most of the window away may draw cheaper as a clear; without
   // bce, where the freed rows have to be written blank by blank, sooner.
@@ -422,11 +431,37 @@ TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
         const std::string context = std::to_string(c.scrolls) + " scrolls blanking in " +
                                     std::to_string(c.blankAttribute) + ", " + describe(kind, size);
         EXPECT_EQ(rig.differences(screen), "") << context;
-        const bool replayed = frame.find("\x1b[1;24r") != std::string::npos;
+        const bool replayed = replaysScroll(frame, c.scrolls, size);
         const Replay expected = kind.backgroundErase ? c.replay : c.withoutBce;
         if (expected != Replay::either) {
           EXPECT_EQ(replayed, expected == Replay::yes) << context;
         }
+      }
+    }
+  }
+}
+
+// With row 25 blank, a 25-row terminal scrolls its whole screen by LFs on
+// row 25: no margins to set, nothing left to undo if the program is killed
+// in the middle of the frame. A taller terminal keeps to the window's margins.
+TEST(TerminalWriterTest, ScrollsTheWholeScreenWhenRow25IsBlankAndTheLast) {
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (TerminalSize size : sizes) {
+      for (int scrolls : {1, 3, 12}) {
+        Rig rig(kind, size);
+        Screen screen = numberedRows();
+        screen.fillRow(console::screenRows, console::Cell{' ', 0x40});
+        rig.present(screen);
+        for (int i = 0; i < scrolls; ++i) screen.scrollWindowUp(0x40);
+        const std::string frame = rig.present(screen);
+        const std::string context = std::to_string(scrolls) + " scrolls, " + describe(kind, size);
+        EXPECT_EQ(rig.differences(screen), "") << context;
+        // Without bce the freed rows are written blank by blank, so scrolling
+        // half the window away may draw cheaper as a clear.
+        if (!kind.backgroundErase && scrolls == 12 && !replaysScroll(frame, scrolls, size)) continue;
+        const bool margins = frame.find("\x1b[1;24r") != std::string::npos;
+        EXPECT_EQ(margins, size.rows != console::screenRows) << context;
+        EXPECT_TRUE(replaysScroll(frame, scrolls, size)) << context << ": replayed as a scroll";
       }
     }
   }

@@ -1,14 +1,16 @@
 #include "console/clock.h"
 
+#include <cstdint>
+
 namespace console {
 
 Number secondsSinceMidnight(Clock& clock) {
   const TimeOfDay now = clock.timeOfDay();
-  // Every intermediate value is an integer below 2^24, exact in single
-  // precision; only the division by 100 rounds.
+  // Every intermediate value is a whole number below 2^24; only the division
+  // by 100 rounds, to the nearest Number.
   const std::int32_t hundredths =
       ((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths;
-  return static_cast<Number>(hundredths) / 100.0f;
+  return quotient(static_cast<std::uint32_t>(hundredths), 100);
 }
 
 }  // namespace console

@@ -64,7 +64,7 @@ void Console::moveCursor(std::optional<int> row, std::optional<int> column,
   cursorColumn_ = column.value_or(cursorColumn_);
 }
 
-void Console::lineEnd() {
+void Console::endLine() {
   cursorColumn_ = 1;
   if (cursorRow_ == keyLabelRow) cursorRow_ = windowBottom;
   if (cursorRow_ == windowBottom) {
@@ -75,7 +75,7 @@ void Console::lineEnd() {
 }
 
 void Console::writeGlyph(std::uint8_t code) {
-  if (cursorColumn_ > screenColumns) lineEnd();
+  if (cursorColumn_ > screenColumns) endLine();
   screen_.setCell(cursorRow_, cursorColumn_, Cell{code, textAttribute_});
   ++cursorColumn_;
 }
@@ -92,7 +92,7 @@ void Console::putChar(std::uint8_t code) {
       return;
     case 10:
     case 13:
-      lineEnd();
+      endLine();
       return;
     case 11:
       cursorRow_ = windowTop;
@@ -138,11 +138,9 @@ void Console::printText(std::string_view text) {
   // The fit rule: an item that does not fit in the rest of the row starts on
   // the next one, unless the cursor already stands at column 1.
   const int columnsLeft = screenColumns - (cursorColumn_ - 1);
-  if (columnsLeft < static_cast<int>(text.size()) && cursorColumn_ != 1) lineEnd();
+  if (columnsLeft < static_cast<int>(text.size()) && cursorColumn_ != 1) endLine();
   for (char c : text) putChar(static_cast<std::uint8_t>(c));
 }
-
-void Console::endLine() { lineEnd(); }
 
 void Console::bell() {
   if (tones_.toneSounding()) afterShowing([this] { tones_.waitWhileSounding(); });

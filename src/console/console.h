@@ -81,7 +81,6 @@ class Console {
  private:
   // The model with the output position where the cursor stands, as shown.
   const Screen& screenToShow();
-  void lineEnd();
   void drawKeyLabelRow();
 
   Display& display_;

@@ -1,8 +1,7 @@
 #pragma once
-// What the keyboard needs of the world: the key presses of the terminal,
-// queued as they are typed, and the bytes of a redirected standard input.
+// What the keyboard needs of the terminal: its key presses, queued as they
+// are typed.
 
-#include <cstdint>
 #include <optional>
 
 #include "console/key_event.h"
@@ -22,19 +21,6 @@ class KeySource {
   virtual void awaitKey() = 0;
   // Drops every key press queued so far.
   virtual void discardTypeAhead() = 0;
-};
-
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // The next byte, waiting for it; nothing at the end of the input.
-  virtual std::optional<std::uint8_t> readByte() = 0;
-};
-
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void write(std::uint8_t byte) = 0;
 };
 
 }  // namespace console

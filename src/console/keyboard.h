@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "console/byte_streams.h"
 #include "console/console.h"
 #include "console/key_event.h"
 #include "console/key_source.h"
@@ -36,9 +37,8 @@ class Keyboard {
   // Discards the type-ahead, then waits for any one key press and takes it.
   void waitAnyKeyPress();
 
-  static bool recognised(KeyEvent key);
-
  private:
+  static bool recognised(KeyEvent key);
   bool look();
   std::optional<std::uint8_t> readStandardInput();
 

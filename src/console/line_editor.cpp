@@ -172,8 +172,16 @@ bool LineEditSession::act(KeyEvent key, SourceLocation where) {
 
 void LineEditSession::putPendingIn() {
   if (pending_.empty()) return;
-  putIn(pending_);
+  // Whether keys arrive in one batch or several depends only on how fast
+  // they come, so a batch that would pass the limit puts in as many as fit:
+  // the line is always the first characters typed, whatever the timing.
+  const std::size_t room =
+      maximumLength - (insertMode_ ? line_.size() : cursorIndex_);
+  const bool fits = pending_.size() <= room;
+  if (!fits) pending_.resize(room);
+  if (!pending_.empty()) putIn(pending_);
   pending_.clear();
+  if (!fits) console_.bell();
 }
 
 void LineEditSession::putIn(std::string_view text) {
@@ -181,7 +189,7 @@ void LineEditSession::putIn(std::string_view text) {
   const std::size_t newLength =
       insertMode_ ? oldLength + text.size() : std::max(oldLength, cursorIndex_ + text.size());
   if (newLength > maximumLength) {
-    // All or nothing: none of the characters goes in.
+    // A Tab is one key: its blanks go in all or none.
     console_.bell();
     return;
   }

@@ -13,6 +13,7 @@
 
 #include "console/number.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -109,6 +110,36 @@ Number toNumber(double value, SourceLocation where) {
   // A zero or a subnormal double lies far below the smallest normal Number.
   if (biased == 0) return 0.0f;
   return numberOf(negative, fraction | (std::uint64_t{1} << 52), biased - 1075, where);
+}
+
+Number quotient(std::uint32_t dividend, std::uint32_t divisor) {
+  if (dividend == 0) return 0.0f;
+  // The dividend moved up to 63 bits gives a quotient of 31 bits or more, so
+  // a remainder can stand as one set bit far below the rounding bit: all it
+  // says is that the exact value lies above the quotient. Nothing so small or
+  // so large that it leaves the normal range can come of 32-bit operands.
+  const int shift = 63 - detail::bitWidth(dividend);
+  const std::uint64_t scaled = std::uint64_t{dividend} << shift;
+  std::uint64_t significand = scaled / divisor;
+  if (scaled % divisor != 0) significand |= 1;
+  return numberOf(false, significand, -shift, SourceLocation::current());
+}
+
+std::uint64_t nearestWhole(Number value, std::uint64_t cap, SourceLocation where) {
+  const Parts x = partsOf(value, where);
+  if (x.exponent >= 0) {
+    // Whole already; from 2^63 on beyond every cap.
+    if (detail::bitWidth(x.significand) + x.exponent > 63) return cap;
+    return std::min(x.significand << x.exponent, cap);
+  }
+  const int dropped = -x.exponent;
+  // A significand below 2^24 shifted this far lies below one half.
+  if (dropped > 24) return 0;
+  std::uint64_t whole = x.significand >> dropped;
+  const std::uint64_t tail = x.significand & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  if (tail > half || (tail == half && (whole & 1) != 0)) ++whole;
+  return std::min(whole, cap);
 }
 
 }  // namespace console

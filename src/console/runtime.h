@@ -14,28 +14,16 @@
 #include <functional>
 #include <string_view>
 
+#include "console/byte_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/key_source.h"
+#include "console/display_hand_over.h"
 #include "console/keyboard.h"
 #include "console/run_error.h"
+#include "console/standard_handles.h"
 #include "console/tone_channel.h"
 
 namespace console {
-
-// The terminal as the run takes it over and gives it back.
-class DisplayHandOver {
- public:
-  virtual ~DisplayHandOver() = default;
-  virtual void takeDisplay() = 0;
-  // Shows the final screen and restores every terminal mode the run changed.
-  virtual void handDisplayBack(const Screen& finalScreen) = 0;
-};
-
-struct StandardHandles {
-  bool inputRedirected = false;
-  bool outputRedirected = false;
-};
 
 // Exit codes: a run-time error or a break does not end the run as a success.
 namespace exitCodes {
@@ -61,8 +49,6 @@ class Runtime {
 
   // Runs the program inside the frame; returns the exit code.
   int run(const std::function<void()>& program);
-
-  std::uint16_t errorState() const { return errorState_; }
 
  private:
   // Writes the report of a run-time error; gives the exit code.

@@ -10,6 +10,11 @@ namespace console {
 
 class Speaker {
  public:
+  // The units of play(): the timer input that the divisor divides, and the
+  // timer cycles in one tone period.
+  static constexpr std::int64_t timerInputHz = 1'193'180;
+  static constexpr std::int64_t cyclesPerTonePeriod = 2'048;
+
   virtual ~Speaker() = default;
   // Queues a tone behind whatever is sounding; returns at once.
   virtual void play(std::uint16_t divisor, std::uint32_t periods) = 0;

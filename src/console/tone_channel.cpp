@@ -16,14 +16,14 @@ constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
 
 std::int64_t ToneChannel::ticksSinceAnchor(std::chrono::nanoseconds now) const {
   const Wide elapsed = (now - anchor_).count();
-  return static_cast<std::int64_t>(elapsed * timerInputHz /
-                                   (Wide{cyclesPerTonePeriod} * nanosecondsPerSecond));
+  return static_cast<std::int64_t>(elapsed * Speaker::timerInputHz /
+                                   (Wide{Speaker::cyclesPerTonePeriod} * nanosecondsPerSecond));
 }
 
 std::chrono::nanoseconds ToneChannel::timeOfTick(std::int64_t tick) const {
   // Rounded up, so that at this time ticksSinceAnchor has reached the tick.
-  const Wide numerator = Wide{tick} * cyclesPerTonePeriod * nanosecondsPerSecond;
-  const Wide nanoseconds = (numerator + timerInputHz - 1) / timerInputHz;
+  const Wide numerator = Wide{tick} * Speaker::cyclesPerTonePeriod * nanosecondsPerSecond;
+  const Wide nanoseconds = (numerator + Speaker::timerInputHz - 1) / Speaker::timerInputHz;
   return anchor_ + std::chrono::nanoseconds(static_cast<std::int64_t>(nanoseconds));
 }
 
@@ -69,13 +69,13 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks,
     return;
   }
   // 3. The rounded duration serves only these checks.
-  const double rounded = std::nearbyint(static_cast<double>(durationTicks));
-  if (rounded >= 2147483648.0) raiseError(errors::overflow, where);
-  if (rounded > 65535.0) raiseError(errors::illegalFunctionCall, where);
+  constexpr std::uint64_t twoTo31 = std::uint64_t{1} << 31;
+  const std::uint64_t rounded = nearestWhole(durationTicks, twoTo31, where);
+  if (rounded >= twoTo31) raiseError(errors::overflow, where);
+  if (rounded > 65535) raiseError(errors::illegalFunctionCall, where);
   // 4. L = 22 x d in single precision, rounded to nearest, ties to even.
-  const Number product = 22.0f * durationTicks;
-  const auto lengthL =
-      std::min<std::uint32_t>(static_cast<std::uint32_t>(std::nearbyint(product)), 65535);
+  const Number product = multiply(Number{22}, durationTicks, where);
+  const auto lengthL = static_cast<std::uint32_t>(nearestWhole(product, 65535, where));
   // 5. Too short to sound: nothing at all happens.
   if (lengthL == 0) return;
   // 6. Wait for the tone before: until (queued tones | remaining periods) < 2.
@@ -92,7 +92,7 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks,
   const auto periods = std::min<std::uint32_t>(lengthL + lengthL / 2, 65535);
   std::uint16_t divisor = 0;
   if (frequencyHz >= 37) {
-    divisor = static_cast<std::uint16_t>(timerInputHz / frequencyHz);
+    divisor = static_cast<std::uint16_t>(Speaker::timerInputHz / frequencyHz);
   } else if (frequencyHz == 0) {
     divisor = 18;  // floor(1,193,180 / 65,535): far above hearing, a silent interval
   } else {

@@ -26,9 +26,6 @@ namespace console {
 
 class ToneChannel {
  public:
-  static constexpr std::int64_t timerInputHz = 1'193'180;
-  static constexpr std::int64_t cyclesPerTonePeriod = 2'048;
-
   ToneChannel(Clock& clock, Speaker& speaker) : clock_(clock), speaker_(speaker) {}
 
   void playTone(std::int16_t frequencyHz, Number durationTicks,

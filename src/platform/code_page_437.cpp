@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -57,6 +58,21 @@ constexpr auto byCharacter = [] {
   return table;
 }();
 
+std::string utf8Of(char32_t c) {
+  std::string bytes;
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xC0 | (c >> 6));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xE0 | (c >> 12));
+    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 char32_t unicodeOf(std::uint8_t code) {
@@ -72,6 +88,17 @@ std::optional<std::uint8_t> codePage437Of(char32_t character) {
       [](const std::pair<char32_t, std::uint8_t>& entry, char32_t c) { return entry.first < c; });
   if (found == byCharacter.end() || found->first != character) return std::nullopt;
   return found->second;
+}
+
+const std::string& glyphBytes(std::uint8_t code) {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> glyphs;
+    for (std::size_t each = 0; each < glyphs.size(); ++each) {
+      glyphs[each] = utf8Of(unicodeOf(static_cast<std::uint8_t>(each)));
+    }
+    return glyphs;
+  }();
+  return table[code];
 }
 
 }  // namespace platform

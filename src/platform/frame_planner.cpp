@@ -50,21 +50,6 @@ PenNeed needOf(const ShownCell& cell) {
   return {cell.foreground, cell.background, cell.blink};
 }
 
-std::string utf8Of(char32_t c) {
-  std::string bytes;
-  if (c < 0x80) {
-    bytes += static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes += static_cast<char>(0xC0 | (c >> 6));
-    bytes += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xE0 | (c >> 12));
-    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return bytes;
-}
-
 class Planner {
  public:
   Planner(const PlanSettings& settings, PenCosts& costs, const ShownCells& shown,
@@ -368,17 +353,6 @@ Plan planFrame(const PlanSettings& settings, PenCosts& costs, const ShownCells& 
                const ShownCells& target, const PlanStart& start,
                std::optional<CursorPosition> finalCursor) {
   return Planner(settings, costs, shown, target, start).run(finalCursor);
-}
-
-const std::string& glyphBytes(std::uint8_t code) {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> glyphs;
-    for (std::size_t each = 0; each < glyphs.size(); ++each) {
-      glyphs[each] = utf8Of(unicodeOf(static_cast<std::uint8_t>(each)));
-    }
-    return glyphs;
-  }();
-  return table[code];
 }
 
 }  // namespace platform

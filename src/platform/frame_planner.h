@@ -98,7 +98,4 @@ Plan planFrame(const PlanSettings& settings, PenCosts& costs, const ShownCells& 
                const ShownCells& target, const PlanStart& start,
                std::optional<CursorPosition> finalCursor);
 
-// The UTF-8 form of the glyph of a code page 437 code.
-const std::string& glyphBytes(std::uint8_t code);
-
 }  // namespace platform

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "console/key_source.h"
-#include "console/runtime.h"
+#include "console/byte_streams.h"
+#include "console/standard_handles.h"
 
 namespace platform {
 

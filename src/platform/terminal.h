@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "console/display.h"
+#include "console/display_hand_over.h"
 #include "console/key_source.h"
-#include "console/runtime.h"
 
 namespace platform {
 

@@ -181,23 +181,35 @@ Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t borde
 }
 
 Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scrolls,
-                                     std::uint8_t blankBackground,
+                                     std::uint8_t blankBackground, ScrolledRows scrolledRows,
                                      std::optional<CursorPosition> finalCursor) {
-  // Rows 1 to 24 scrolled by LFs at row 24 inside those margins; the terminal
-  // blanks each freed row in the current background (or, without bce, the
-  // default one), right of column 80 too.
+  // LFs on the bottom row of the scrolled rows; the terminal blanks each
+  // freed row in the current background (or, without bce, the default one),
+  // right of column 80 too. The window alone scrolls inside margins set and
+  // reset in the same frame. The whole screen needs no margins, so it leaves
+  // nothing to undo if the program is killed half-way, but it moves row 25
+  // up into the window: the planner then redraws whatever that leaves wrong
+  // (nothing when row 25 was blank).
   const std::uint8_t erased = erasedBackground(blankBackground);
   const PenChange pen =
       changePen(features_.colourMode, pen_, {std::nullopt, erased, std::nullopt});
   const int rows = static_cast<int>(scrolls);
-  std::string bytes = pen.bytes + "\x1b[" + std::to_string(windowTop) + ";" +
-                      std::to_string(windowBottom) + "r\x1b[" + std::to_string(windowBottom) + "H" +
-                      std::string(scrolls, '\n') + "\x1b[r";
+  const bool wholeScreen = scrolledRows == ScrolledRows::wholeScreen;
+  const int bottom = wholeScreen ? screenRows : windowBottom;
+  std::string bytes = pen.bytes;
+  CursorPosition after;  // unknown once the margins have moved the cursor
+  if (wholeScreen) {
+    after = {screenRows, 1};
+    bytes += cursorMove(cursor_, after) + std::string(scrolls, '\n');
+  } else {
+    bytes += "\x1b[" + std::to_string(windowTop) + ";" + std::to_string(windowBottom) + "r\x1b[" +
+             std::to_string(windowBottom) + "H" + std::string(scrolls, '\n') + "\x1b[r";
+  }
 
   ShownCells scrolled = shown_;
-  PlanStart start = startWithOutside({}, pen.pen, shownBorder_);
-  for (int row = windowTop; row <= windowBottom; ++row) {
-    const bool freed = row > windowBottom - rows;
+  PlanStart start = startWithOutside(after, pen.pen, shownBorder_);
+  for (int row = windowTop; row <= bottom; ++row) {
+    const bool freed = row > bottom - rows;
     for (int column = 1; column <= screenColumns; ++column) {
       cellAt(scrolled, row, column) =
           freed ? ShownCell::blank(erased) : cellAt(shown_, row + rows, column);
@@ -235,7 +247,12 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
         shownFirstRow_ == 1) {
       const auto blankBackground =
           shownColour(static_cast<std::uint8_t>((screen.scrollBlankAttribute() >> 4) & 7));
-      consider(planAfterScroll(target, scrolls, blankBackground, finalCursor));
+      consider(planAfterScroll(target, scrolls, blankBackground, ScrolledRows::window, finalCursor));
+      // On a taller terminal an LF on row 25 would not scroll.
+      if (size_.rows == screenRows) {
+        consider(
+            planAfterScroll(target, scrolls, blankBackground, ScrolledRows::wholeScreen, finalCursor));
+      }
     }
     // A clear costs at least its ED and a byte for every cell it leaves
     // wrong: only worth planning when that could be cheaper.

@@ -14,7 +14,8 @@
 // 1. On a smaller terminal the writer shows a notice asking for 80 x 24
 // instead and draws the model again, exactly, once the terminal is large
 // enough. A scroll of the model's text window is replayed as a scroll of
-// rows 1 to 24. Without background-colour erase (bce) no erase is ever sent
+// rows 1 to 24, or, on a terminal of exactly 25 rows where that costs less,
+// as a scroll of the whole screen followed by redrawing row 25. Without background-colour erase (bce) no erase is ever sent
 // while the pen has a background other than the default: blanks are written
 // in the pen instead. Every cell goes out as its code page 437 glyph in
 // UTF-8, so no content can act as a control. The cursor is hidden except
@@ -97,8 +98,10 @@ class TerminalWriter {
   Plan planFromShadow(const ShownCells& target, std::optional<CursorPosition> finalCursor);
   Plan planAfterClear(const ShownCells& target, std::uint8_t border,
                       std::optional<CursorPosition> finalCursor);
+  enum class ScrolledRows { window, wholeScreen };
   Plan planAfterScroll(const ShownCells& target, std::uint64_t scrolls,
-                       std::uint8_t blankBackground, std::optional<CursorPosition> finalCursor);
+                       std::uint8_t blankBackground, ScrolledRows scrolledRows,
+                       std::optional<CursorPosition> finalCursor);
   PlanSettings settings(std::uint8_t border) const;
 
   TerminalFeatures features_;

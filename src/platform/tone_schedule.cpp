@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/speaker.h"
+
 namespace platform {
 namespace {
 
-constexpr std::int64_t timerInputHz = 1'193'180;
-constexpr std::int64_t cyclesPerTonePeriod = 2'048;
+constexpr std::int64_t timerInputHz = console::Speaker::timerInputHz;
+constexpr std::int64_t cyclesPerTonePeriod = console::Speaker::cyclesPerTonePeriod;
 constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t highestAudibleHz = 20'000;
 constexpr double amplitude = 8'192;  // a quarter of full scale

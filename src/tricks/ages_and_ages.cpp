@@ -13,7 +13,7 @@ namespace tricks {
 using console::Number;
 
 void AgesAndAges::run() {
-  console::Console& screen = stage_.console;
+  console::Console& console = stage_.console;
   do {
     const Number a = stage_.lineInput.inputNumber("what is your AGE in years? = ", false);
 
@@ -30,7 +30,7 @@ void AgesAndAges::run() {
 
     const Number k = stage_.lineInput.inputNumber(
         "got any small change (under $1.00)?...how many cents? = ", false);
-    screen.endLine();
+    console.endLine();
 
     // The cents go into the last two digits.
     const Number f = console::add(e, k);
@@ -46,12 +46,12 @@ void AgesAndAges::run() {
     const std::string ageText = a < Number{10} ? takeCharacters(t, 1, 2) : takeCharacters(t, 2, 2);
     const std::string centsText = lastCharacters(t, 2);
 
-    screen.endLine();
-    printLine(screen, {"So, you must be ", ageText, " years old!"});
+    console.endLine();
+    printLine(console, {"So, you must be ", ageText, " years old!"});
     printStep(stage_, {"     (...look at the first one or two digits) ..."});
-    printLine(screen, {"And you've only got ", centsText, " cents in your pocket"});
-    printLine(screen, {"     (...look at the last two digits) ..."});
-    screen.endLine();
+    printLine(console, {"And you've only got ", centsText, " cents in your pocket"});
+    printLine(console, {"     (...look at the last two digits) ..."});
+    console.endLine();
   } while (anotherTry(stage_, "you wanna see that again"));
 }
 

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 12> monthNames{
 using console::Number;
 
 void HappyBirthDate::run() {
-  console::Console& screen = stage_.console;
+  console::Console& console = stage_.console;
   do {
     const Number m =
         stage_.lineInput.inputNumber("give me the NUMBER of the month you were BORN in = ", false);
@@ -38,7 +38,7 @@ void HappyBirthDate::run() {
     printStep(stage_, {"now let's multiply that by 50:", c, "x 50 =", d});
 
     const Number y = stage_.lineInput.inputNumber("how old are you? = ", false);
-    screen.endLine();
+    console.endLine();
 
     // The age goes into the last two digits; taking the 250 away leaves a
     // hundred times the month plus the age.
@@ -61,12 +61,12 @@ void HappyBirthDate::run() {
       if (monthValue == static_cast<Number>(index + 1)) monthName_ = monthNames[index];
     }
 
-    screen.endLine();
-    printLine(screen, {"You were born in the month of ", monthName_});
+    console.endLine();
+    printLine(console, {"You were born in the month of ", monthName_});
     printStep(stage_, {"     ... (look at the first one or two digits) ..."});
-    printLine(screen, {"and you are ", ageText, " years old!"});
-    printLine(screen, {"     ... (look at the last two digits) ..."});
-    screen.endLine();
+    printLine(console, {"and you are ", ageText, " years old!"});
+    printLine(console, {"     ... (look at the last two digits) ..."});
+    console.endLine();
   } while (anotherTry(stage_, "you wanna try me again"));
 }
 

@@ -9,7 +9,7 @@ namespace tricks {
 using console::Number;
 
 void PositivelyThree::run() {
-  console::Console& screen = stage_.console;
+  console::Console& console = stage_.console;
   do {
     // A number from 1 to 9, whole or not; anything else is asked for again
     // without a word.
@@ -30,10 +30,10 @@ void PositivelyThree::run() {
     printStep(stage_, {"now add back the original number:", c, "+", n, "=", d});
 
     // The reveal claims a final 3 even when a fraction gave none.
-    screen.endLine();
-    printLine(screen, {"You see, the answer will always end with a 3!"});
-    printLine(screen, {"Strike off the 3, and what's left is the ORIGINAL number!", n});
-    screen.endLine();
+    console.endLine();
+    printLine(console, {"You see, the answer will always end with a 3!"});
+    printLine(console, {"Strike off the 3, and what's left is the ORIGINAL number!", n});
+    console.endLine();
   } while (anotherTry(stage_, "you wanna try another"));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What a brain-teaser is written against: the screen, line input and the
+// What a brain-teaser is written against: the console, line input and the
 // pause that paces its steps.
 
 #include <functional>

@@ -14,7 +14,7 @@ namespace tricks {
 using console::Number;
 
 void ThreeInARow::run() {
-  console::Console& screen = stage_.console;
+  console::Console& console = stage_.console;
   do {
     Number n = 0;
     Number r = 0;
@@ -31,13 +31,13 @@ void ThreeInARow::run() {
 
       // Only a number whose reversal lies exactly 198 away will do.
       if (console::absolute(console::subtract(n, r)) == Number{198}) break;
-      printLine(screen, {"three numbers ---IN A ROW--- please."});
+      printLine(console, {"three numbers ---IN A ROW--- please."});
     }
     printStep(stage_, {"now let's reverse the order of the numbers :", r});
 
     // The subtraction goes on the same line as its announcement; the check
     // above leaves exactly one of the two orders.
-    screen.printText("now let's subtract the smaller from the larger :");
+    console.printText("now let's subtract the smaller from the larger :");
     const Number d1 = console::subtract(n, r);
     const Number d2 = console::subtract(r, n);
     if (n > r) {
@@ -46,9 +46,9 @@ void ThreeInARow::run() {
       printStep(stage_, {r, "-", n, "=", d2});
     }
 
-    screen.endLine();
-    printLine(screen, {"You see, the answer will always be 198!"});
-    screen.endLine();
+    console.endLine();
+    printLine(console, {"You see, the answer will always be 198!"});
+    console.endLine();
   } while (anotherTry(stage_, "you wanna try another"));
 }
 

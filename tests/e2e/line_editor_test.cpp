@@ -120,7 +120,7 @@ TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor)
   EXPECT_EQ(session.rowText(promptRow + 1), "");
 }
 
-TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsAtMost255) {
+TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsTheFirst255) {
   Session session;
   ASSERT_TRUE(reachThePrompt(session));
   std::string paste;
@@ -134,20 +134,10 @@ TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsAtMost255) {
   })) << session.bells() << " bells";
 
   // The line as shown: the rest of the prompt's row and the rows below it.
+  // However the keys were batched on their way in, it is the first 255.
   std::string line = session.rowText(promptRow).substr(prompt.size());
   for (int row = promptRow + 1; row <= promptRow + 4; ++row) line += session.rowText(row);
-
-  // Typed-ahead characters go in 16 at a time and a batch that would pass
-  // 255 is refused whole, so the first 240 are always kept and what follows
-  // is some of the rest, in order.
-  EXPECT_LE(line.size(), 255u);
-  EXPECT_EQ(line.substr(0, 240), paste.substr(0, 240));
-  std::size_t from = 240;
-  for (std::size_t i = 240; i < line.size(); ++i) {
-    from = paste.find(line[i], from);
-    ASSERT_NE(from, std::string::npos) << "character " << i << " is not from the paste in order";
-    ++from;
-  }
+  EXPECT_EQ(line, paste.substr(0, 255));
 }
 
 TEST(LineEditorEndToEnd, CtrlCBreaksTheRunAfterTheTypedLine) {

@@ -1,6 +1,5 @@
 #include "platform/web/page_speaker.h"
 
-#include "console/tone_channel.h"
 #include "platform/web/page_bridge.h"
 
 namespace platform::web {
@@ -13,10 +12,9 @@ constexpr double highestAudibleHz = 20'000;
 }  // namespace
 
 void PageSpeaker::play(std::uint16_t divisor, std::uint32_t periods) {
-  using console::ToneChannel;
-  const double frequencyHz = static_cast<double>(ToneChannel::timerInputHz) / divisor;
-  const double seconds = static_cast<double>(periods) * ToneChannel::cyclesPerTonePeriod /
-                         static_cast<double>(ToneChannel::timerInputHz);
+  const double frequencyHz = static_cast<double>(Speaker::timerInputHz) / divisor;
+  const double seconds = static_cast<double>(periods) * Speaker::cyclesPerTonePeriod /
+                         static_cast<double>(Speaker::timerInputHz);
   scheduleTone(frequencyHz <= highestAudibleHz ? frequencyHz : 0, seconds);
 }
 

@@ -10,8 +10,8 @@
 
 #include "console/clock.h"
 #include "console/display.h"
+#include "console/display_hand_over.h"
 #include "console/key_source.h"
-#include "console/runtime.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_writer.h"
 

@@ -33,6 +33,7 @@ void require(bool holds, const char* what) {
   std::abort();
 }
 
+// clang-format off
 constexpr std::array<std::uint8_t, 17> editingKeys = {
     console::keys::home,     console::keys::end,       console::keys::left,
     console::keys::right,    console::keys::ctrlLeft,  console::keys::ctrlRight,
@@ -40,6 +41,7 @@ constexpr std::array<std::uint8_t, 17> editingKeys = {
     console::keys::f1,       console::keys::f12,       console::keys::up,
     console::keys::pageDown, 45 /* Alt+X */,           15 /* Shift+Tab */,
     119 /* Ctrl+Home */,     1 /* Alt+Esc, dropped */};
+// clang-format on
 
 // The key stream as bursts: the keys of a burst are typed ahead together,
 // the next burst comes once the editor waits.

@@ -105,10 +105,12 @@ TEST_F(ConsoleTest, MoveCursorChecksItsArguments) {
     std::optional<int> column;
     bool accepted;
   };
+  // clang-format off
   const Case cases[] = {
       {25, 1, true}, {0, 1, false}, {26, 1, false}, {1, 0, false}, {1, 81, false},
       {std::nullopt, 40, true}, {24, std::nullopt, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     con().moveCursor(5, 5);
     const std::string context = "row " + (c.row ? std::to_string(*c.row) : "-") + " column " +

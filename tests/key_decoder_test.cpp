@@ -61,6 +61,7 @@ struct Case {
 
 // Complete input: every key comes out at once, without waiting for the
 // timeout.
+// clang-format off
 const Case completeCases[] = {
     // xterm, and VTE, Konsole, kitty and the other xterm-like terminals.
     {"xterm F1", "\x1bOP", {ext(59)}},
@@ -280,6 +281,7 @@ const Case completeCases[] = {
     {"string broken off by a sequence", "\x1b]0;a ti\x1b[A", {ext(72)}},
     {"string broken off by a lone ESC and a key", "\x1b]0;a ti\x1bq", {ext(16)}},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, CompleteInputGivesItsKeysAtOnce) {
   for (const Case& c : completeCases) {

@@ -53,6 +53,7 @@ void expectScans(const ScanCase& c) {
 }
 
 TEST(ParseNumberTest, WrittenFormsAndStopPositions) {
+  // clang-format off
   const ScanCase cases[] = {
       {" 321", 321, 4},     {"123abc", 123, 3},   {"", 0, 0},          {"abc", 0, 0},
       {"-0", 0, 2},         {"1e3", 1000, 3},     {"2.5", 2.5, 3},     {"1 2 3", 123, 5},
@@ -80,6 +81,7 @@ TEST(ParseNumberTest, WrittenFormsAndStopPositions) {
       {"&H123456789", 0x23456789, 11},            {"&O8", 0, 2},        {"&9", 0, 1},
       {"&", 0, 1},          {"&1234567", 342391, 8}, {"&o777!", 511, 6}, {"&HfF#", 255, 5},
   };
+  // clang-format on
   for (const ScanCase& c : cases) expectScans(c);
 }
 
@@ -98,6 +100,7 @@ struct ErrorCase {
 TEST(ParseNumberTest, SuffixChecksAndOverflowRaiseErrors) {
   using console::errors::overflow;
   using console::errors::typeMismatch;
+  // clang-format off
   const ErrorCase cases[] = {
       {"1.5%", typeMismatch},        {"5.%", typeMismatch},          {"1E1%", typeMismatch},
       {"40000%", typeMismatch},      {"32768%", typeMismatch},       {"-32769%", typeMismatch},
@@ -109,6 +112,7 @@ TEST(ParseNumberTest, SuffixChecksAndOverflowRaiseErrors) {
       {"1E" + std::string(1000, '9'), overflow},
       {std::string(250, '9') + "E60", overflow},
   };
+  // clang-format on
   for (const ErrorCase& c : cases) {
     const std::string context = "text \"" + printable(c.text) + "\"";
     const console::SourceLocation here = console::SourceLocation::current();

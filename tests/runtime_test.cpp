@@ -93,6 +93,7 @@ TEST_F(RuntimeTest, ReportNamesTheMessageOfEachError) {
     std::uint16_t id;
     std::string message;
   };
+  // clang-format off
   const Case cases[] = {
       {5, "Illegal function call in module "},
       {7, "Out of memory in module "},
@@ -101,6 +102,7 @@ TEST_F(RuntimeTest, ReportNamesTheMessageOfEachError) {
       {8, "Unprintable error in module "},
       {0x9007, "Out of stack space in module "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     rig.standardOutput.bytes.clear();
     run(failingWith(c.id), {true, true});

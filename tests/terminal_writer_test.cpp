@@ -290,6 +290,7 @@ TEST(TerminalWriterTest, ColourModeFollowsColoursAndColorterm) {
     int colours;
     const char* colorTerm;
     ColourMode mode;
+  // clang-format off
   } cases[] = {
       {8, "", ColourMode::ansi16},          {16, "", ColourMode::ansi16},
       {256, "", ColourMode::palette256},    {8, "truecolor", ColourMode::trueColour},
@@ -297,6 +298,7 @@ TEST(TerminalWriterTest, ColourModeFollowsColoursAndColorterm) {
       {0, "", ColourMode::none},            {0, "truecolor", ColourMode::none},
       {2, "", ColourMode::none},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(platform::colourModeFor(c.colours, c.colorTerm), c.mode)
         << c.colours << " colours, COLORTERM=" << c.colorTerm;

@@ -77,6 +77,7 @@ TEST_F(ToneChannelTest, DurationBecomesLengthInTonePeriods) {
     Number durationTicks;
     std::optional<std::uint32_t> periods;
   };
+  // clang-format off
   const Case cases[] = {
       {9, 297},
       {1, 33},
@@ -90,6 +91,7 @@ TEST_F(ToneChannelTest, DurationBecomesLengthInTonePeriods) {
       {65535, 65535},  // L = 1441770, capped
       {65535.49f, 65535},
   };
+  // clang-format on
   for (const Case& c : cases) {
     fakes::Rig fresh;
     fresh.tones.playTone(200, c.durationTicks);
@@ -133,6 +135,7 @@ TEST_F(ToneChannelTest, FrequencyBecomesDivisor) {
     std::int16_t frequencyHz;
     std::optional<std::uint16_t> divisor;  // nothing: "Illegal function call"
   };
+  // clang-format off
   constexpr Case cases[] = {
       {0, 18},  // far above hearing: a silent interval of full length
       {37, 32248},
@@ -142,6 +145,7 @@ TEST_F(ToneChannelTest, FrequencyBecomesDivisor) {
       {-1, {}},
       {-32768, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     fakes::Rig fresh;
     const auto error = errorOf([&] { fresh.tones.playTone(c.frequencyHz, 9); });

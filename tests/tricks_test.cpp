@@ -236,6 +236,7 @@ TEST_F(TricksTest, AgesAndAgesCutsTheRevealFromTheTotalsText) {
     std::string age, cents;
     std::vector<RowAt> rows;
   };
+  // clang-format off
   const Case cases[] = {
       {"7", "5", {{10, "So, you must be  7 years old!"}, {12, "And you've only got 05 cents in your pocket"}}},
       // Ages of 100 and more lose their last digit to the cut.
@@ -265,6 +266,7 @@ TEST_F(TricksTest, AgesAndAgesCutsTheRevealFromTheTotalsText) {
         {10, "So, you must be 1E years old!"},
         {12, "And you've only got 08 cents in your pocket"}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("age '" + c.age + "', cents '" + c.cents + "'");
     agesAndAges(c.age + "\r" + c.cents + "\rn\r");

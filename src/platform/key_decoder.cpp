@@ -59,11 +59,13 @@ constexpr Modifiers meta = 8;
 constexpr unsigned highestModifierParameter = 16;
 
 // The keys that terminals send as escape sequences.
+// clang-format off
 enum class Key {
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   home, up, pageUp, left, begin, right, end, down, pageDown, insert, del,
   backTab,
 };
+// clang-format on
 
 // The PC's code for each key, plain and with Shift, Ctrl or Alt (0: the PC has
 // no such key). The PC reports one form: Alt wins over Ctrl, Ctrl over Shift.
@@ -76,6 +78,7 @@ struct PcCodes {
   std::uint8_t withAlt;
 };
 
+// clang-format off
 constexpr std::array<PcCodes, 24> pcCodes{{
     {Key::f1, 59, 84, 94, 104},
     {Key::f2, 60, 85, 95, 105},
@@ -102,6 +105,7 @@ constexpr std::array<PcCodes, 24> pcCodes{{
     {Key::del, 83, 83, 147, 163},
     {Key::backTab, 15, 15, 148, 165},  // Tab with Shift; Ctrl+Tab, Alt+Tab
 }};
+// clang-format on
 
 constexpr bool pcCodesInKeyOrder = [] {
   for (std::size_t i = 0; i < pcCodes.size(); ++i) {

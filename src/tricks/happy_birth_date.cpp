@@ -51,7 +51,7 @@ void HappyBirthDate::run() {
     // it comes with the sign position, with two or more it is the two
     // digits after it. The age is the last two characters.
     const std::string t = console::numberToText(f);
-    const std::string monthText = m < Number{10} ? takeCharacters(t, 1, 2) : takeCharacters(t, 2, 2);
+    const std::string monthText = takeCharacters(t, m < Number{10} ? 1u : 2u, 2);
     const std::string ageText = lastCharacters(t, 2);
     const Number monthValue = console::toNumber(console::parseNumber(monthText));
 

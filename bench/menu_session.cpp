@@ -28,10 +28,10 @@ namespace {
 using namespace std::chrono_literals;
 using figures::Clock;
 using figures::cpuNanoseconds;
+using figures::MenuShown;
 using figures::milliseconds;
 using figures::peakMemoryKilobytes;
 using figures::waitForMenu;
-using figures::MenuShown;
 
 // The fewest bytes we know that draw the menu in the same colours: hide the
 // cursor, set the colours, clear, and each text after a cursor move.
@@ -74,7 +74,8 @@ std::optional<StartTimes> timeToMenu(const std::vector<std::string>& argv, int r
     e2e::Session session = argv.empty() ? e2e::Session() : e2e::Session(argv, {});
     const MenuShown menu = waitForMenu(session, start);
     if (!menu.shown) {
-      std::cerr << "the menu did not appear:\n" << e2e::describe(e2e::differences(session, e2e::menuTexts())) << "\n";
+      std::cerr << "the menu did not appear:\n"
+                << e2e::describe(e2e::differences(session, e2e::menuTexts())) << "\n";
       return std::nullopt;
     }
     times.milliseconds.push_back(milliseconds(menu.afterStart));
@@ -116,15 +117,21 @@ int main(int argc, char** argv) {
   session.waitForExit();
 
   const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
-  std::printf("start to menu on the screen (%d runs): min %.2f ms, median %.2f ms, max %.2f ms (goal < 20 ms)\n",
-              runs, program->milliseconds.front(), program->median(), program->milliseconds.back());
-  std::printf("  the harness's own share: median %.2f ms for printf to draw the same screen\n", reference->median());
-  std::printf("bytes written to draw the menu: %zu; minimal drawing %zu (+%.1f %%; goal within 5 %%)\n", menuBytes,
-              minimal.size(), 100.0 * (static_cast<double>(menuBytes) / static_cast<double>(minimal.size()) - 1.0));
-  std::printf("CPU while idle at the menu for %.1f s: %.4f %% of one core by schedstat, %.2f %% by utime+stime "
-              "(goal < 0.5 %%); %zu bytes written meanwhile\n",
-              idleSeconds, 100.0 * static_cast<double>(idleNanoseconds) / 1e9 / idleSeconds,
-              100.0 * static_cast<double>(idleTicks) / ticksPerSecond / idleSeconds, idleOutput);
+  std::printf(
+      "start to menu on the screen (%d runs): min %.2f ms, median %.2f ms, max %.2f ms "
+      "(goal < 20 ms)\n",
+      runs, program->milliseconds.front(), program->median(), program->milliseconds.back());
+  std::printf("  the harness's own share: median %.2f ms for printf to draw the same screen\n",
+              reference->median());
+  std::printf(
+      "bytes written to draw the menu: %zu; minimal drawing %zu (+%.1f %%; goal within 5 %%)\n",
+      menuBytes, minimal.size(),
+      100.0 * (static_cast<double>(menuBytes) / static_cast<double>(minimal.size()) - 1.0));
+  std::printf(
+      "CPU while idle at the menu for %.1f s: %.4f %% of one core by schedstat, "
+      "%.2f %% by utime+stime (goal < 0.5 %%); %zu bytes written meanwhile\n",
+      idleSeconds, 100.0 * static_cast<double>(idleNanoseconds) / 1e9 / idleSeconds,
+      100.0 * static_cast<double>(idleTicks) / ticksPerSecond / idleSeconds, idleOutput);
   std::printf("peak memory (VmHWM): %ld kB (goal < 8192 kB)\n", peakKilobytes);
   return 0;
 }

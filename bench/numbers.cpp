@@ -35,18 +35,10 @@ std::vector<float> trickValues() {
   for (std::size_t i = 0; i < inputCount; ++i) {
     const std::uint32_t r = nextRandom(state) >> 8;
     switch (i % 4) {
-      case 0:
-        values.push_back(static_cast<float>(r % 10000));
-        break;  // 3542
-      case 1:
-        values.push_back(static_cast<float>(r % 1000) - 500.0f);
-        break;  // -365
-      case 2:
-        values.push_back(static_cast<float>(r % 100000) / 100.0f);
-        break;  // 123.45
-      default:
-        values.push_back(1.0f / static_cast<float>(1 + r % 9));
-        break;  // .3333333
+      case 0: values.push_back(static_cast<float>(r % 10000)); break;            // 3542
+      case 1: values.push_back(static_cast<float>(r % 1000) - 500.0f); break;    // -365
+      case 2: values.push_back(static_cast<float>(r % 100000) / 100.0f); break;  // 123.45
+      default: values.push_back(1.0f / static_cast<float>(1 + r % 9)); break;    // .3333333
     }
   }
   return values;

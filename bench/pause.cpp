@@ -64,7 +64,8 @@ int main() {
     longest = std::max(longest, seconds);
     worstLoad = std::max(worstLoad, load);
   }
-  std::printf("pause length %.4f s to %.4f s (goal 2.00 to 2.01), processor at most %.3f %% (goal < 0.5)\n",
-              shortest, longest, worstLoad);
+  std::printf(
+      "pause length %.4f s to %.4f s (goal 2.00 to 2.01), processor at most %.3f %% (goal < 0.5)\n",
+      shortest, longest, worstLoad);
   return shortest >= 2.0 && longest <= 2.01 && worstLoad < 0.5 ? 0 : 1;
 }

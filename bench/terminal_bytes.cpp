@@ -27,8 +27,8 @@
 #include <string_view>
 
 #include "app/main_menu.h"
-#include "fakes.h"
 #include "console/console.h"
+#include "fakes.h"
 #include "platform/cursor_moves.h"
 #include "platform/terminal_pen.h"
 #include "platform/terminal_writer.h"

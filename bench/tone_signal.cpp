@@ -61,21 +61,24 @@ void reportGrantedBuffers() {
     const auto before = std::chrono::steady_clock::now();
     const auto granted = platform::grantedAlsaBuffer(device);
     const double openMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+            .count();
     if (!granted) {
-      std::printf("%-11s cannot be opened (no sound library, no such device, or no sound card), "
-                  "%.2f ms to find out\n",
-                  device, openMilliseconds);
+      std::printf(
+          "%-11s cannot be opened (no sound library, no such device, or no sound card), "
+          "%.2f ms to find out\n",
+          device, openMilliseconds);
       continue;
     }
     const auto milliseconds = [&](std::int64_t frames) {
       return static_cast<double>(frames) * 1000 / granted->rateHz;
     };
-    std::printf("%-11s %u Hz, period %lld frames (%.2f ms), buffer %lld frames (%.2f ms), "
-                "opened in %.2f ms\n",
-                device, granted->rateHz, static_cast<long long>(granted->periodFrames),
-                milliseconds(granted->periodFrames), static_cast<long long>(granted->bufferFrames),
-                milliseconds(granted->bufferFrames), openMilliseconds);
+    std::printf(
+        "%-11s %u Hz, period %lld frames (%.2f ms), buffer %lld frames (%.2f ms), "
+        "opened in %.2f ms\n",
+        device, granted->rateHz, static_cast<long long>(granted->periodFrames),
+        milliseconds(granted->periodFrames), static_cast<long long>(granted->bufferFrames),
+        milliseconds(granted->bufferFrames), openMilliseconds);
   }
 }
 
@@ -116,7 +119,8 @@ Result play(console::ToneChannel& tones, const Case& c, const std::string& captu
   // writes out what the capture still held.
   std::this_thread::sleep_for(50ms);
   const auto cpu = processorTime() - cpuBefore;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.processorPercent = std::chrono::duration<double>(cpu).count() / wall * 100;
 
   auto capture = wave::readCapture(capturePath);
@@ -151,9 +155,10 @@ int main() {
   platform::AlsaSpeaker speaker;
   console::ToneChannel tones(clock, speaker);
   const Result first = play(tones, {200, 9}, capturePath, true);
-  std::printf("first tone of the run, the sound library loaded and the device opened for it: "
-              "delay %.2f ms, start cut %.2f ms\n",
-              first.delayMilliseconds, first.cutMilliseconds);
+  std::printf(
+      "first tone of the run, the sound library loaded and the device opened for it: "
+      "delay %.2f ms, start cut %.2f ms\n",
+      first.delayMilliseconds, first.cutMilliseconds);
 
   const Case cases[] = {{200, 9},  {400, 9},  {600, 9},   {800, 9},  {37, 9},
                         {1000, 9}, {5000, 9}, {15000, 9}, {440, 180}};
@@ -169,18 +174,20 @@ int main() {
       met = false;
       continue;
     }
-    std::printf("%5d Hz, %4g ticks: delay %.2f ms, start cut %.2f ms, pitch error %.4f %%, "
-                "processor %.3f %%\n",
-                c.frequencyHz, static_cast<double>(c.durationTicks), r.delayMilliseconds,
-                r.cutMilliseconds, r.pitchErrorPercent, r.processorPercent);
+    std::printf(
+        "%5d Hz, %4g ticks: delay %.2f ms, start cut %.2f ms, pitch error %.4f %%, "
+        "processor %.3f %%\n",
+        c.frequencyHz, static_cast<double>(c.durationTicks), r.delayMilliseconds, r.cutMilliseconds,
+        r.pitchErrorPercent, r.processorPercent);
     worstDelay = std::max(worstDelay, r.delayMilliseconds);
     worstPitch = std::max(worstPitch, r.pitchErrorPercent);
     worstProcessor = std::max(worstProcessor, r.processorPercent);
   }
   std::filesystem::remove(capturePath);
-  std::printf("worst on the open device: delay %.2f ms (goal < 20), pitch error %.4f %% (goal < "
-              "0.05), processor %.3f %% (goal < 0.5)\n",
-              worstDelay, worstPitch, worstProcessor);
+  std::printf(
+      "worst on the open device: delay %.2f ms (goal < 20), pitch error %.4f %% "
+      "(goal < 0.05), processor %.3f %% (goal < 0.5)\n",
+      worstDelay, worstPitch, worstProcessor);
   met = met && worstDelay < 20 && worstPitch < 0.05 && worstProcessor < 0.5;
   return met ? 0 : 1;
 }

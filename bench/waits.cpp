@@ -116,13 +116,17 @@ int main(int argc, char** argv) {
   const Spread quit = spreadOf(quitTimes);
   const Spread redrawTime = spreadOf(redrawTimes);
   const Spread redrawSize = spreadOf(redrawBytes);
-  std::printf("peak memory (VmHWM) after 32 MB typed at the menu: %ld kB (%ld kB at the menu; goal < 8192 kB); "
-              "taken in %.1f s\n",
-              peakKilobytes, startKilobytes, typingSeconds);
-  std::printf("last byte of \"Ctrl+Up q\" to the end of the run (%d runs): median %.2f ms, max %.2f ms\n", runs,
-              quit.median(), quit.max());
-  std::printf("redraw after 80x25 -> 40x25 -> 80x25 at the menu (%d runs): median %.0f bytes (max %.0f; "
-              "the menu's first drawing %zu), median %.2f ms, max %.2f ms\n",
-              runs, redrawSize.median(), redrawSize.max(), menuBytes, redrawTime.median(), redrawTime.max());
+  std::printf(
+      "peak memory (VmHWM) after 32 MB typed at the menu: %ld kB (%ld kB at the menu; "
+      "goal < 8192 kB); taken in %.1f s\n",
+      peakKilobytes, startKilobytes, typingSeconds);
+  std::printf(
+      "last byte of \"Ctrl+Up q\" to the end of the run (%d runs): median %.2f ms, max %.2f ms\n",
+      runs, quit.median(), quit.max());
+  std::printf(
+      "redraw after 80x25 -> 40x25 -> 80x25 at the menu (%d runs): median %.0f bytes (max %.0f; "
+      "the menu's first drawing %zu), median %.2f ms, max %.2f ms\n",
+      runs, redrawSize.median(), redrawSize.max(), menuBytes, redrawTime.median(),
+      redrawTime.max());
   return 0;
 }

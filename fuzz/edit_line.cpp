@@ -10,6 +10,7 @@
 // length, byte 2 its row; the rest is the key stream (for redirected input,
 // the standard input's bytes as they are).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
-#include <algorithm>
 
 #include "console/line_edit_session.h"
 #include "console/run_error.h"
@@ -54,18 +54,12 @@ std::deque<std::deque<KeyEvent>> burstsOf(const std::uint8_t* data, std::size_t 
     switch (selector % 8) {
       case 0:
       case 1:
-      case 2:
-        bursts.back().push_back(KeyEvent::character(next()));
-        break;
+      case 2: bursts.back().push_back(KeyEvent::character(next())); break;
       case 3:
         bursts.back().push_back(KeyEvent::extended(editingKeys[next() % editingKeys.size()]));
         break;
-      case 4:
-        bursts.back().push_back(KeyEvent::extended(next()));
-        break;
-      case 5:
-        bursts.emplace_back();
-        break;
+      case 4: bursts.back().push_back(KeyEvent::extended(next())); break;
+      case 5: bursts.emplace_back(); break;
       case 6:  // a paste of printable characters
         for (int count = next(); count > 0; --count) {
           bursts.back().push_back(KeyEvent::character(static_cast<std::uint8_t>('a' + count % 26)));
@@ -106,12 +100,15 @@ void checkBetweenKeys(const fakes::Rig& rig, const console::LineEditSession& ses
                         (session.origin().column - 1) + offset;
     require(linear >= 0 && linear < long{console::windowBottom} * console::screenColumns,
             "a cell of the prompt or the line off the window");
-    return screen.cell(static_cast<int>(linear / console::screenColumns) + 1,
-                       static_cast<int>(linear % console::screenColumns) + 1).character;
+    return screen
+        .cell(static_cast<int>(linear / console::screenColumns) + 1,
+              static_cast<int>(linear % console::screenColumns) + 1)
+        .character;
   };
   const long promptLength = static_cast<long>(watch.prompt.size());
   for (long i = 0; i < promptLength; ++i) {
-    require(characterAt(i - promptLength) == static_cast<std::uint8_t>(watch.prompt[static_cast<std::size_t>(i)]),
+    require(characterAt(i - promptLength) ==
+                static_cast<std::uint8_t>(watch.prompt[static_cast<std::size_t>(i)]),
             "the prompt did not move with the line");
   }
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -124,9 +121,9 @@ void checkBetweenKeys(const fakes::Rig& rig, const console::LineEditSession& ses
   watch.longestShown = std::max(watch.longestShown, line.size());
 
   const console::ScreenPosition cursorCell = session.cellOf(session.cursorIndex());
-  require(rig.console.cursorRow() == cursorCell.row &&
-              rig.console.cursorColumn() == cursorCell.column,
-          "the console cursor is not on the cell of the cursor index");
+  require(
+      rig.console.cursorRow() == cursorCell.row && rig.console.cursorColumn() == cursorCell.column,
+      "the console cursor is not on the cell of the cursor index");
   require(!screen.cursorMark().visible, "cursor mark shown outside the wait");
 }
 

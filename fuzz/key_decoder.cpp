@@ -29,9 +29,8 @@ void check(bool holds) {
 
 void drain(platform::KeyDecoder& decoder) {
   while (const std::optional<console::KeyEvent> key = decoder.take()) {
-    const bool wellFormed =
-        (key->kind == console::KeyKind::character && key->code != 0) ||
-        (key->kind == console::KeyKind::extended && key->code != 0);
+    const bool wellFormed = (key->kind == console::KeyKind::character && key->code != 0) ||
+                            (key->kind == console::KeyKind::extended && key->code != 0);
     check(wellFormed);  // a terminal never gives Break or end of input
   }
 }

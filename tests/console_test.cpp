@@ -69,10 +69,10 @@ TEST_F(ConsoleTest, FitRuleMovesAnItemThatDoesNotFitToTheNextRow) {
     int firstColumn;
   };
   const Case cases[] = {
-      {75, "0123456789", 2, 1},   // 6 columns left: next row
-      {71, "0123456789", 1, 71},  // exactly fits
+      {75, "0123456789", 2, 1},          // 6 columns left: next row
+      {71, "0123456789", 1, 71},         // exactly fits
       {1, std::string(100, 'a'), 1, 1},  // longer than a row at column 1: wraps in place
-      {81, "a", 2, 1},            // wrap pending: 0 columns left
+      {81, "a", 2, 1},                   // wrap pending: 0 columns left
   };
   for (const Case& c : cases) {
     con().clearScreen();
@@ -193,11 +193,11 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursor) {
     int expectedColumn;
   };
   const Case cases[] = {
-      {3, 1, 9, 3, 9},      {3, 9, 9, 3, 17},   {3, 73, 9, 3, 81},  {3, 5, 10, 4, 1},
-      {3, 5, 13, 4, 1},     {3, 5, 11, 1, 1},   {3, 5, 28, 3, 6},   {3, 80, 28, 4, 1},
-      {24, 80, 28, 24, 80}, {25, 80, 28, 25, 80}, {3, 5, 29, 3, 4}, {3, 1, 29, 2, 80},
-      {1, 1, 29, 1, 1},     {25, 1, 29, 25, 1}, {3, 5, 30, 2, 5},   {1, 5, 30, 1, 5},
-      {25, 5, 30, 25, 5},   {3, 5, 31, 4, 5},   {24, 5, 31, 24, 5}, {3, 5, 1, 3, 6},
+      {3, 1, 9, 3, 9},      {3, 9, 9, 3, 17},     {3, 73, 9, 3, 81},  {3, 5, 10, 4, 1},
+      {3, 5, 13, 4, 1},     {3, 5, 11, 1, 1},     {3, 5, 28, 3, 6},   {3, 80, 28, 4, 1},
+      {24, 80, 28, 24, 80}, {25, 80, 28, 25, 80}, {3, 5, 29, 3, 4},   {3, 1, 29, 2, 80},
+      {1, 1, 29, 1, 1},     {25, 1, 29, 25, 1},   {3, 5, 30, 2, 5},   {1, 5, 30, 1, 5},
+      {25, 5, 30, 25, 5},   {3, 5, 31, 4, 5},     {24, 5, 31, 24, 5}, {3, 5, 1, 3, 6},
       {3, 5, 27, 3, 6},
   };
   for (const Case& c : cases) {

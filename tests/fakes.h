@@ -145,10 +145,9 @@ class Clock final : public console::Clock {
     using namespace std::chrono;
     const auto dayTime = wallNanoseconds_ % hours(24);
     const auto centiseconds = duration_cast<milliseconds>(dayTime).count() / 10;
-    return console::TimeOfDay{static_cast<int>(centiseconds / 360000),
-                              static_cast<int>(centiseconds / 6000 % 60),
-                              static_cast<int>(centiseconds / 100 % 60),
-                              static_cast<int>(centiseconds % 100)};
+    return console::TimeOfDay{
+        static_cast<int>(centiseconds / 360000), static_cast<int>(centiseconds / 6000 % 60),
+        static_cast<int>(centiseconds / 100 % 60), static_cast<int>(centiseconds % 100)};
   }
   std::chrono::nanoseconds monotonic() override { return monotonic_; }
   void sleepFor(std::chrono::nanoseconds duration) override {

@@ -83,8 +83,8 @@ constexpr Case worked[] = {
 
 TEST(FormatNumberTest, WorkedFormsAndTheirPrintedItems) {
   for (const Case& c : worked) {
-    const std::string context = std::string("value ") + hexBits(c.value) + " expecting \"" +
-                                c.text + "\"";
+    const std::string context =
+        std::string("value ") + hexBits(c.value) + " expecting \"" + c.text + "\"";
     EXPECT_EQ(console::formatNumber(c.value), c.text) << context;
     EXPECT_EQ(console::numberToText(c.value), c.text) << context;
 

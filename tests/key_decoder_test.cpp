@@ -300,7 +300,8 @@ TEST(KeyDecoderTest, InputSplitAcrossReadsGivesTheSameKeys) {
       decoder.feed(c.bytes.substr(i, 1), milliseconds{static_cast<long>(i)});
       for (const KeyEvent& key : takeAll(decoder)) keys.push_back(key);
     }
-    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name << ", byte by byte: " << printable(c.bytes);
+    EXPECT_EQ(describe(keys), describe(c.keys))
+        << c.name << ", byte by byte: " << printable(c.bytes);
   }
 }
 
@@ -310,8 +311,8 @@ TEST(KeyDecoderTest, TheKeyAfterAnyInputComesThrough) {
     decoder.feed(c.bytes + "x", nanoseconds{0});
     std::vector<KeyEvent> expected = c.keys;
     expected.push_back(ch('x'));
-    EXPECT_EQ(describe(takeAll(decoder)), describe(expected)) << c.name << ", then x: "
-                                                               << printable(c.bytes);
+    EXPECT_EQ(describe(takeAll(decoder)), describe(expected))
+        << c.name << ", then x: " << printable(c.bytes);
   }
 }
 

@@ -42,8 +42,8 @@ TEST(KeyboardTest, UnrecognisedKeysAreDroppedByThePollThatMeetsThem) {
     KeyEvent key;
   };
   const Case cases[] = {
-      {"Alt+Esc", KeyEvent::extended(1)},       {"keypad 5", KeyEvent::extended(76)},
-      {"Ctrl+Up", KeyEvent::extended(141)},     {"Alt+Backspace", KeyEvent::extended(14)},
+      {"Alt+Esc", KeyEvent::extended(1)},          {"keypad 5", KeyEvent::extended(76)},
+      {"Ctrl+Up", KeyEvent::extended(141)},        {"Alt+Backspace", KeyEvent::extended(14)},
       {"character 253", KeyEvent::character(253)}, {"character 224", KeyEvent::character(224)},
       {"character 240", KeyEvent::character(240)},
   };

@@ -24,7 +24,8 @@ class LineInputTest : public ::testing::Test {
   // Each answer typed as a person types it, then Enter.
   void answer(std::initializer_list<std::string_view> answers) {
     for (std::string_view text : answers) {
-      for (char c : text) rig.keys.pressLater(console::KeyEvent::character(static_cast<std::uint8_t>(c)));
+      for (char c : text)
+        rig.keys.pressLater(console::KeyEvent::character(static_cast<std::uint8_t>(c)));
       rig.keys.pressLater(console::KeyEvent::character(13));
     }
   }
@@ -48,8 +49,8 @@ TEST_F(LineInputTest, NumberAnswersThatAreAccepted) {
     console::Number value;
   };
   const Case cases[] = {
-      {"7", 7},       {"", 0},          {"    ", 0},     {"  12  ", 12}, {"1 2", 12},
-      {"12 13", 1213}, {"5%", 5},       {"-3.5", -3.5f}, {"0.1", 0.1f},  {"1e-39", 0},
+      {"7", 7},        {"", 0},   {"    ", 0},     {"  12  ", 12}, {"1 2", 12},
+      {"12 13", 1213}, {"5%", 5}, {"-3.5", -3.5f}, {"0.1", 0.1f},  {"1e-39", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("answer \"" + c.answer + "\"");
@@ -146,7 +147,8 @@ TEST_F(LineInputTest, TheLineEndStartsFromTheRowWhereEnterWasPressed) {
   // A long answer finished with the cursor back on its first row: the
   // output after it goes over the answer's second row.
   const std::string longAnswer(100, 'a');
-  for (char c : longAnswer) rig.keys.pressLater(console::KeyEvent::character(static_cast<std::uint8_t>(c)));
+  for (char c : longAnswer)
+    rig.keys.pressLater(console::KeyEvent::character(static_cast<std::uint8_t>(c)));
   rig.keys.pressLater(console::KeyEvent::extended(console::keys::home));
   rig.keys.pressLater(console::KeyEvent::character(13));
   EXPECT_EQ(input.inputText(textPrompt, true), longAnswer);
@@ -158,8 +160,9 @@ TEST_F(LineInputTest, RedoFromStartScrollsAtTheBottomOfTheWindow) {
   rig.console.moveCursor(24, 1);
   answer({"1e39", "3"});
   EXPECT_EQ(input.inputNumber(numberPrompt, false), 3);
-  const std::vector<std::string> rows{std::string(numberPrompt) + "1e39", "", "Overflow",
-                                      "Redo from start", std::string(numberPrompt) + "3", ""};
+  const std::vector<std::string> rows{
+      std::string(numberPrompt) + "1e39", "", "Overflow", "Redo from start",
+      std::string(numberPrompt) + "3",    ""};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rig.trimmedRow(19 + static_cast<int>(i)), rows[i]) << "row " << 19 + i;
   }

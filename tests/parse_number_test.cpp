@@ -202,8 +202,8 @@ TEST(ParseNumberTest, AgreesWithTheCLibraryOnRandomDecimals) {
     for (std::uint64_t d = 0; d < digits; ++d) text += static_cast<char>('0' + random(10));
     if (random(2) != 0) text.insert(random(text.size() + 1), ".");
     // Half of the exponents where the short ways apply, half anywhere.
-    const int exponent = i % 2 == 0 ? static_cast<int>(random(160)) - 80
-                                    : static_cast<int>(random(700)) - 350;
+    const int exponent =
+        i % 2 == 0 ? static_cast<int>(random(160)) - 80 : static_cast<int>(random(700)) - 350;
     text += "E" + std::to_string(exponent);
 
     const double library = std::strtod(text.c_str(), nullptr);

@@ -26,18 +26,17 @@ class SteppedClock final : public console::Clock {
  public:
   SteppedClock(console::TimeOfDay start, nanoseconds intoTheHundredth, nanoseconds step)
       : start_(std::chrono::hours(start.hour) + std::chrono::minutes(start.minute) +
-               std::chrono::seconds(start.second) + std::chrono::milliseconds(start.hundredths * 10) +
-               intoTheHundredth),
+               std::chrono::seconds(start.second) +
+               std::chrono::milliseconds(start.hundredths * 10) + intoTheHundredth),
         step_(step) {}
 
   console::TimeOfDay timeOfDay() override {
     const nanoseconds wall = (start_ + monotonic_) / step_ * step_ % std::chrono::hours(24);
     monotonic_ += 1us;
     const auto centiseconds = wall / 10ms;
-    return console::TimeOfDay{static_cast<int>(centiseconds / 360000),
-                              static_cast<int>(centiseconds / 6000 % 60),
-                              static_cast<int>(centiseconds / 100 % 60),
-                              static_cast<int>(centiseconds % 100)};
+    return console::TimeOfDay{
+        static_cast<int>(centiseconds / 360000), static_cast<int>(centiseconds / 6000 % 60),
+        static_cast<int>(centiseconds / 100 % 60), static_cast<int>(centiseconds % 100)};
   }
   nanoseconds monotonic() override { return monotonic_; }
   void sleepFor(nanoseconds duration) override {
@@ -80,17 +79,17 @@ TEST(Pause, LastsTwoSecondsOfReadingsAndOfRealTime) {
   const nanoseconds pcTick = 54'925'494ns;  // 65,536 / 1,193,180 s
   const Case cases[] = {
       {{12, 0, 0, 0}, 0ns, 10ms},
-      {{12, 0, 0, 0}, 9ms, 10ms},            // the start reading is 9 ms old
+      {{12, 0, 0, 0}, 9ms, 10ms},  // the start reading is 9 ms old
       // The test's reading and the pause's first fall in one hundredth, the
       // pause's second in the next.
       {{0, 0, 10, 0}, 9'998'500ns, 10ms},
-      {{20, 0, 0, 7}, 3ms, 10ms},            // readings are multiples of 1/128 s here
-      {{23, 59, 58, 50}, 0ns, 10ms},         // across midnight
+      {{20, 0, 0, 7}, 3ms, 10ms},     // readings are multiples of 1/128 s here
+      {{23, 59, 58, 50}, 0ns, 10ms},  // across midnight
       {{23, 59, 59, 0}, 0ns, 10ms},
-      {{23, 59, 59, 99}, 5ms, 10ms},         // midnight comes at the next hundredth
+      {{23, 59, 59, 99}, 5ms, 10ms},  // midnight comes at the next hundredth
       {{0, 0, 0, 0}, 0ns, 10ms},
       {{12, 0, 0, 0}, 0ns, pcTick},
-      {{23, 59, 58, 90}, 0ns, pcTick},       // across midnight in the PC's steps
+      {{23, 59, 58, 90}, 0ns, pcTick},  // across midnight in the PC's steps
   };
   for (const Case& c : cases) {
     const std::string context = describe(c.start) + " + " +

@@ -17,9 +17,9 @@ constexpr std::string_view moduleName = "TEASERS ";
 class RuntimeTest : public ::testing::Test {
  protected:
   int run(const std::function<void()>& program, console::StandardHandles handles = {}) {
-    console::Runtime runtime(console::RuntimeParts{rig.console, rig.keyboard, rig.tones,
-                                                   rig.clock, rig.standardOutput, rig.display,
-                                                   handles, moduleName});
+    console::Runtime runtime(console::RuntimeParts{rig.console, rig.keyboard, rig.tones, rig.clock,
+                                                   rig.standardOutput, rig.display, handles,
+                                                   moduleName});
     return runtime.run(program);
   }
   // A program that has printed a line and then fails where it stands.
@@ -111,12 +111,14 @@ TEST_F(RuntimeTest, ReportNamesTheMessageOfEachError) {
 }
 
 TEST_F(RuntimeTest, BreakWritesBreakAfterTheLineThenThePause) {
-  const int code = run([this] {
-    rig.console.printText("Pick a number = 12");
-    rig.keys.type("typed ahead");
-    rig.keys.typedWhenWaiting = "k";
-    console::reportBreak();
-  }, {false, false});
+  const int code = run(
+      [this] {
+        rig.console.printText("Pick a number = 12");
+        rig.keys.type("typed ahead");
+        rig.keys.typedWhenWaiting = "k";
+        console::reportBreak();
+      },
+      {false, false});
   EXPECT_EQ(code, 130);
   EXPECT_EQ(rig.keys.waits, 1) << "the break state brings the pause, which waits for one key";
   EXPECT_EQ(rig.trimmedRow(1), "Pick a number = 12*Break*");
@@ -133,7 +135,12 @@ TEST_F(RuntimeTest, TheDisplayGoesBackWithTheKeyLabelRowBlank) {
   const Case cases[] = {
       {"normal end", [] { console::endProgram(); }, {}},
       {"run-time error", [] { console::raiseError(console::errors::overflow); }, {true, true}},
-      {"break", [this] { rig.keys.typedWhenWaiting = "k"; console::reportBreak(); }, {}},
+      {"break",
+       [this] {
+         rig.keys.typedWhenWaiting = "k";
+         console::reportBreak();
+       },
+       {}},
   };
   for (const Case& c : cases) {
     rig.console.setColor(0, 4, 4);
@@ -162,7 +169,8 @@ TEST_F(RuntimeTest, TheEndOfTheRunCutsASoundingToneOff) {
 TEST_F(RuntimeTest, RunningOutOfMemoryIsReportedAsOutOfMemory) {
   const int code = run([] { throw std::bad_alloc(); }, {true, true});
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(rig.standardOutput.bytes, "\r\nOut of memory in module TEASERS  at address 0000:0000\r\n");
+  EXPECT_EQ(rig.standardOutput.bytes,
+            "\r\nOut of memory in module TEASERS  at address 0000:0000\r\n");
 }
 
 TEST_F(RuntimeTest, AFaultOfTheProgramStillHandsTheDisplayBack) {

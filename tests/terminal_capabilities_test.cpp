@@ -52,8 +52,8 @@ TEST(TerminalCapabilitiesTest, ComeFromTheTerminfoEntryOfTerm) {
 // No hard-copy entry comes with the base terminfo: one is compiled for the
 // test into a directory of its own, which TERMINFO names while it runs.
 TEST(TerminalCapabilitiesTest, AHardCopyTerminalCannotPlaceTheCursor) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("brainteasers_terminfo_" + std::to_string(getpid()));
+  const std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                          ("brainteasers_terminfo_" + std::to_string(getpid()));
   std::filesystem::create_directories(directory);
   const std::filesystem::path source = directory / "teletype.src";
   std::ofstream(source) << "teletype-test|hard-copy printing terminal,\n"
@@ -63,8 +63,7 @@ TEST(TerminalCapabilitiesTest, AHardCopyTerminalCannotPlaceTheCursor) {
   ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
 
   ::setenv("TERMINFO", directory.c_str(), 1);
-  const platform::TerminalCapabilities found =
-      platform::readTerminalCapabilities("teletype-test");
+  const platform::TerminalCapabilities found = platform::readTerminalCapabilities("teletype-test");
   ::unsetenv("TERMINFO");
   std::filesystem::remove_all(directory);
   EXPECT_TRUE(found.described);

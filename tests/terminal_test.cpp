@@ -56,7 +56,8 @@ int overflowTheStack(int depth) {
 [[noreturn]] void runChild() {
   // Whatever terminal the tests themselves run in, or none.
   ::setenv("TERM", "xterm-256color", 1);
-  const std::unique_ptr<platform::Terminal> terminal = platform::openTerminal(platform::TerminalOptions{});
+  const std::unique_ptr<platform::Terminal> terminal =
+      platform::openTerminal(platform::TerminalOptions{});
   terminal->takeDisplay();
   const console::Screen screen = childScreen();
   terminal->present(screen);

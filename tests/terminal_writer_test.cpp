@@ -73,10 +73,8 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
              near(shown.red, expected.red) && near(shown.green, expected.green) &&
              near(shown.blue, expected.blue);
     }
-    case ColourMode::trueColour:
-      return VTERM_COLOR_IS_RGB(&colour) && shown == expected;
-    case ColourMode::none:
-      break;
+    case ColourMode::trueColour: return VTERM_COLOR_IS_RGB(&colour) && shown == expected;
+    case ColourMode::none: break;
   }
   return false;
 }
@@ -290,7 +288,7 @@ TEST(TerminalWriterTest, ColourModeFollowsColoursAndColorterm) {
     int colours;
     const char* colorTerm;
     ColourMode mode;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {8, "", ColourMode::ansi16},          {16, "", ColourMode::ansi16},
       {256, "", ColourMode::palette256},    {8, "truecolor", ColourMode::trueColour},
@@ -341,12 +339,8 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
             // Mostly text in the screen's own colours, as the program writes.
             const auto attribute = static_cast<std::uint8_t>(pick(0, 9) < 7 ? 0x40 : pick(0, 255));
             switch (pick(0, 9)) {
-              case 0:
-                screen.scrollWindowUp(attribute);
-                break;
-              case 1:
-                screen.fillRow(pick(1, 25), console::Cell{' ', attribute});
-                break;
+              case 0: screen.scrollWindowUp(attribute); break;
+              case 1: screen.fillRow(pick(1, 25), console::Cell{' ', attribute}); break;
               case 2:
                 screen.setCursorMark({pick(0, 1) == 1, pick(1, 25), pick(1, 80),
                                       pick(0, 1) == 1 ? console::CursorShape::lowerHalf
@@ -413,8 +407,8 @@ TEST(TerminalWriterTest, ReplaysWindowScrollsAsTerminalScrolls) {
     Replay replay;
     Replay withoutBce;
   } cases[] = {
-      {1, 0x40, Replay::yes, Replay::yes},       {3, 0x40, Replay::yes, Replay::yes},
-      {12, 0x40, Replay::yes, Replay::either},   {1, 0x17, Replay::yes, Replay::yes},
+      {1, 0x40, Replay::yes, Replay::yes},        {3, 0x40, Replay::yes, Replay::yes},
+      {12, 0x40, Replay::yes, Replay::either},    {1, 0x17, Replay::yes, Replay::yes},
       {23, 0x40, Replay::either, Replay::either}, {24, 0x40, Replay::no, Replay::no},
       {40, 0x17, Replay::no, Replay::no},
   };
@@ -461,7 +455,8 @@ TEST(TerminalWriterTest, ScrollsTheWholeScreenWhenRow25IsBlankAndTheLast) {
         EXPECT_EQ(rig.differences(screen), "") << context;
         // Without bce the freed rows are written blank by blank, so scrolling
         // half the window away may draw cheaper as a clear.
-        if (!kind.backgroundErase && scrolls == 12 && !replaysScroll(frame, scrolls, size)) continue;
+        if (!kind.backgroundErase && scrolls == 12 && !replaysScroll(frame, scrolls, size))
+          continue;
         const bool margins = frame.find("\x1b[1;24r") != std::string::npos;
         EXPECT_EQ(margins, size.rows != console::screenRows) << context;
         EXPECT_TRUE(replaysScroll(frame, scrolls, size)) << context << ": replayed as a scroll";
@@ -500,7 +495,7 @@ TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
     EXPECT_EQ(rig.present(screen), "");
 
     const TerminalSize steps[] = {{25, 80}, {40, 132}, {23, 80}, {24, 80},
-                                  {25, 79}, {26, 90}, {25, 80}};
+                                  {25, 79}, {26, 90},  {25, 80}};
     for (TerminalSize size : steps) {
       rig.resize(size);
       rig.present(screen);
@@ -546,10 +541,10 @@ TEST(TerminalWriterTest, TwentyFourRowsShowTheKeyNumberRowByMovingTheViewDown) {
       rig.present(screen);
       const std::string context = std::string(step.what) + ", " + describe(kind, {24, 80});
       EXPECT_EQ(rig.differences(screen), "") << context;
-      EXPECT_EQ(rig.terminal.text(3).find("HEY, WHIZ-KID") != std::string::npos,
-                step.firstRow == 1)
+      EXPECT_EQ(rig.terminal.text(3).find("HEY, WHIZ-KID") != std::string::npos, step.firstRow == 1)
           << context;
-      EXPECT_EQ(rig.terminal.text(24).substr(0, 10), step.firstRow == 2 ? "1       2 " : std::string(10, ' '))
+      EXPECT_EQ(rig.terminal.text(24).substr(0, 10),
+                step.firstRow == 2 ? "1       2 " : std::string(10, ' '))
           << context;
     }
   }
@@ -560,9 +555,7 @@ TEST(TerminalWriterTest, ASizeChangeUndoneBeforeItIsSeenStillRedrawsInFull) {
     TerminalSize size;
     TerminalSize detour;  // gone through, never told to the writer
   } cases[] = {
-      {{25, 80}, {25, 40}},
-      {{25, 80}, {12, 80}},
-      {{20, 60}, {20, 30}},  // the notice
+      {{25, 80}, {25, 40}}, {{25, 80}, {12, 80}}, {{20, 60}, {20, 30}},  // the notice
   };
   for (const Case& c : cases) {
     Rig rig(colourTerminals[0], c.size);
@@ -707,7 +700,7 @@ TEST(TerminalWriterTest, RestoreLeavesTerminalAsFoundWithCursorBelowOutput) {
     int outputColumn;
     int cursorRow;
     bool scrolls;
-  } cases[] = {{{30, 100}, 3, 1, 3, false},  {{30, 100}, 10, 81, 11, false},
+  } cases[] = {{{30, 100}, 3, 1, 3, false},   {{30, 100}, 10, 81, 11, false},
                {{30, 100}, 25, 5, 26, false}, {{30, 100}, 1, 80, 2, false},
                {{25, 80}, 25, 1, 25, false},  {{25, 80}, 25, 2, 25, true},
                {{24, 80}, 24, 81, 24, true}};

@@ -41,7 +41,9 @@ class ToneChannelTest : public ::testing::Test {
  protected:
   // Moves the fake clock to the start of the k-th period of the playback
   // that started at time 0.
-  void advanceToPeriod(std::int64_t k) { rig.clock.advance(startOfPeriod(k) - rig.clock.monotonic()); }
+  void advanceToPeriod(std::int64_t k) {
+    rig.clock.advance(startOfPeriod(k) - rig.clock.monotonic());
+  }
   console::ToneChannel::State state() { return rig.tones.state(); }
 
   fakes::Rig rig;
@@ -112,8 +114,8 @@ TEST_F(ToneChannelTest, BadDurationsRaiseBeforeAnyWaitAndLeaveTheToneSounding) {
   };
   const Case cases[] = {
       {-1, console::errors::illegalFunctionCall},
-      {-0.0f, console::errors::illegalFunctionCall},  // the sign bit decides
-      {-1E10f, console::errors::illegalFunctionCall},  // the sign before the size
+      {-0.0f, console::errors::illegalFunctionCall},     // the sign bit decides
+      {-1E10f, console::errors::illegalFunctionCall},    // the sign before the size
       {65535.5f, console::errors::illegalFunctionCall},  // rounds to even, 65536
       {65536, console::errors::illegalFunctionCall},
       {2147483520.0f, console::errors::illegalFunctionCall},  // the last single below 2^31
@@ -123,7 +125,8 @@ TEST_F(ToneChannelTest, BadDurationsRaiseBeforeAnyWaitAndLeaveTheToneSounding) {
   };
   rig.tones.playTone(200, 9);
   for (const Case& c : cases) {
-    EXPECT_EQ(errorOf([&] { rig.tones.playTone(400, c.durationTicks); }), c.error) << c.durationTicks;
+    EXPECT_EQ(errorOf([&] { rig.tones.playTone(400, c.durationTicks); }), c.error)
+        << c.durationTicks;
     EXPECT_EQ(rig.clock.sleeps, 0) << c.durationTicks << ": raised before waiting";
   }
   EXPECT_EQ(rig.speaker.tones.size(), 1u);
@@ -151,7 +154,8 @@ TEST_F(ToneChannelTest, FrequencyBecomesDivisor) {
     const auto error = errorOf([&] { fresh.tones.playTone(c.frequencyHz, 9); });
     if (c.divisor) {
       EXPECT_EQ(error, std::nullopt) << c.frequencyHz << " Hz";
-      EXPECT_EQ(fresh.speaker.tones, (std::vector<Tone>{{*c.divisor, 297}})) << c.frequencyHz << " Hz";
+      EXPECT_EQ(fresh.speaker.tones, (std::vector<Tone>{{*c.divisor, 297}}))
+          << c.frequencyHz << " Hz";
     } else {
       EXPECT_EQ(error, console::errors::illegalFunctionCall) << c.frequencyHz << " Hz";
       EXPECT_TRUE(fresh.speaker.tones.empty()) << c.frequencyHz << " Hz";

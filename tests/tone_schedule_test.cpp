@@ -32,7 +32,9 @@ const SteadyTime start = SteadyTime{} + 1000s;
 std::int64_t framesOf(std::int64_t periods) { return periods * 2'048 * rateHz / timerInputHz; }
 // When frame n of a run that starts at `start` belongs (cut to the
 // nanosecond, so a hair early).
-SteadyTime timeOfFrame(std::int64_t n) { return start + std::chrono::nanoseconds(n * 1'000'000'000 / rateHz); }
+SteadyTime timeOfFrame(std::int64_t n) {
+  return start + std::chrono::nanoseconds(n * 1'000'000'000 / rateHz);
+}
 
 // The frame made next is heard when the frames left have been heard after it.
 SteadyTime endHeard(const ToneSchedule& schedule, SteadyTime heardAt) {
@@ -162,7 +164,7 @@ TEST(ToneScheduleTest, PitchesAboveHearingPlaySilenceAndOthersASquareWave) {
       {59, false, 0},             // 20,223 Hz
       {60, true, 0},              // 19,886 Hz: only an alias at 48 kHz, but heard
       {divisor200Hz, true, 400},
-      {1491, true, 1'600},        // 800.25 Hz
+      {1491, true, 1'600},  // 800.25 Hz
   };
   for (const Case& c : cases) {
     ToneSchedule schedule(rateHz);
@@ -176,7 +178,8 @@ TEST(ToneScheduleTest, PitchesAboveHearingPlaySilenceAndOthersASquareWave) {
         << c.divisor;
     if (c.signChangesPerSecond != 0) {
       EXPECT_NEAR(signChanges, c.signChangesPerSecond, 2) << c.divisor;
-      EXPECT_EQ(*std::ranges::max_element(samples), 8'192) << c.divisor << ": a quarter of full scale";
+      EXPECT_EQ(*std::ranges::max_element(samples), 8'192)
+          << c.divisor << ": a quarter of full scale";
     }
   }
 }

@@ -148,9 +148,9 @@ TEST_F(TricksTest, PositivelyThreeAsksAgainSilentlyOutsideOneToNine) {
   positivelyThree("0\r10\r-3\r9.5\r\r7\rn\r");
   const Rows rows = transcript();
   const Rows expected{
-      "Pick a number from 1 to 9 = 0",   "Pick a number from 1 to 9 = 10",
-      "Pick a number from 1 to 9 = -3",  "Pick a number from 1 to 9 = 9.5",
-      "Pick a number from 1 to 9 =",     "Pick a number from 1 to 9 = 7",
+      "Pick a number from 1 to 9 = 0",        "Pick a number from 1 to 9 = 10",
+      "Pick a number from 1 to 9 = -3",       "Pick a number from 1 to 9 = 9.5",
+      "Pick a number from 1 to 9 =",          "Pick a number from 1 to 9 = 7",
       "let's multiply that by 3: 7 x 3 = 21",
   };
   ASSERT_GE(rows.size(), expected.size()) << describe(rows);
@@ -167,11 +167,11 @@ TEST_F(TricksTest, ThreeInARowAcceptsWhatLiesExactly198FromItsReversal) {
     std::string subtraction;
   };
   const Case cases[] = {
-      {"123", "321", "321 - 123 = 198"},   // the worked example
-      {"987", "789", "987 - 789 = 198"},   // the larger number first
-      {"193", "391", "391 - 193 = 198"},   // digits not in a row
-      {"200", "2", "200 - 2 = 198"},       // "002"
-      {"1099", "901", "1099 - 901 = 198"}, // last character, then the 2nd and 1st digits
+      {"123", "321", "321 - 123 = 198"},    // the worked example
+      {"987", "789", "987 - 789 = 198"},    // the larger number first
+      {"193", "391", "391 - 193 = 198"},    // digits not in a row
+      {"200", "2", "200 - 2 = 198"},        // "002"
+      {"1099", "901", "1099 - 901 = 198"},  // last character, then the 2nd and 1st digits
       {"1109", "911", "1109 - 911 = 198"},
   };
   for (const Case& c : cases) {
@@ -280,8 +280,8 @@ TEST_F(TricksTest, AgesAndAgesCutsTheRevealFromTheTotalsText) {
 TEST_F(TricksTest, HappyBirthDateWorkedExample) {
   const Rows expected = runWorkedExample<tricks::HappyBirthDate>("4");
   EXPECT_EQ(transcript(), expected) << describe(transcript());
-  EXPECT_EQ(pausedAfter, (Rows{expected[1], expected[2], expected[3], expected[6], expected[7],
-                               expected[10]}));
+  EXPECT_EQ(pausedAfter,
+            (Rows{expected[1], expected[2], expected[3], expected[6], expected[7], expected[10]}));
 }
 
 TEST_F(TricksTest, HappyBirthDateCutsTheRevealFromTheTotalsText) {
@@ -305,7 +305,10 @@ TEST_F(TricksTest, HappyBirthDateCutsTheRevealFromTheTotalsText) {
       // A month value of .5 is no month: it is never rounded.
       {"10", "-999.5", "", ".5", {{7, "now let's subtract 250: 250.5 - 250 = .5"}}},
       // "1E" of " 1E+08" reads as 1.
-      {"1E6", "35", "January", "08",
+      {"1E6",
+       "35",
+       "January",
+       "08",
        {{3, "now let's multiply that by 50: 2000005 x 50 = 1.000002E+08"},
         {7, "now let's subtract 250: 1.000003E+08 - 250 = 1E+08"}}},
   };
@@ -353,15 +356,14 @@ class TricksSharedTest : public TricksTest {
  protected:
   static std::vector<TrickCase> tricks() {
     return {
-        {"POSITIVELY THREE", &TricksTest::run<tricks::PositivelyThree>,
-         "7\r", 4, "Pick a number from 1 to 9 = ", "you wanna try another? "},
-        {"THREEE IN A ROW", &TricksTest::run<tricks::ThreeInARow>,
-         "123\r", 2, "pick any three numbers IN A ROW : ", "you wanna try another? "},
-        {"AGES & AGES", &TricksTest::run<tricks::AgesAndAges>,
-         "35\r42\r", 7, "what is your AGE in years? = ", "you wanna see that again? "},
-        {"HAPPY BIRTH-DATE", &TricksTest::run<tricks::HappyBirthDate>,
-         "7\r35\r", 6, "give me the NUMBER of the month you were BORN in = ",
-         "you wanna try me again? "},
+        {"POSITIVELY THREE", &TricksTest::run<tricks::PositivelyThree>, "7\r", 4,
+         "Pick a number from 1 to 9 = ", "you wanna try another? "},
+        {"THREEE IN A ROW", &TricksTest::run<tricks::ThreeInARow>, "123\r", 2,
+         "pick any three numbers IN A ROW : ", "you wanna try another? "},
+        {"AGES & AGES", &TricksTest::run<tricks::AgesAndAges>, "35\r42\r", 7,
+         "what is your AGE in years? = ", "you wanna see that again? "},
+        {"HAPPY BIRTH-DATE", &TricksTest::run<tricks::HappyBirthDate>, "7\r35\r", 6,
+         "give me the NUMBER of the month you were BORN in = ", "you wanna try me again? "},
     };
   }
 };
@@ -423,13 +425,15 @@ TEST_F(TricksTest, AHugeEntryOverflowsAtTheStepThatLeavesTheRangeOfANumber) {
   const auto ages = &TricksTest::run<tricks::AgesAndAges>;
   const auto birth = &TricksTest::run<tricks::HappyBirthDate>;
   const Case cases[] = {
-      {"AGES & AGES", ages, "3E38\r", "ages_and_ages.cpp", "b = console::multiply(a, Number{2})", 0},
-      {"AGES & AGES", ages, "1E37\r", "ages_and_ages.cpp", "d = console::multiply(c, Number{50})", 2},
+      {"AGES & AGES", ages, "3E38\r", "ages_and_ages.cpp", "b = console::multiply(a, Number{2})",
+       0},
+      {"AGES & AGES", ages, "1E37\r", "ages_and_ages.cpp", "d = console::multiply(c, Number{50})",
+       2},
       {"AGES & AGES", ages, "1E36\r3E38\r", "ages_and_ages.cpp", "f = console::add(e, k)", 4},
       {"HAPPY BIRTH-DATE", birth, "1E37\r", "happy_birth_date.cpp",
        "d = console::multiply(c, Number{50})", 2},
-      {"HAPPY BIRTH-DATE", birth, "2E36\r2E38\r", "happy_birth_date.cpp",
-       "e = console::add(d, y)", 3},
+      {"HAPPY BIRTH-DATE", birth, "2E36\r2E38\r", "happy_birth_date.cpp", "e = console::add(d, y)",
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trick + " with " + c.keys);

@@ -27,7 +27,7 @@ inline constexpr std::array<Rgb, 16> vgaColours{{
 
 // The PC colour of each of a terminal's 16 colours, which come in ANSI order
 // (black, red, green, yellow, blue, magenta, cyan, white, then the bright ones).
-inline constexpr std::array<int, 16> pcColourOfAnsi{0, 4, 2, 6, 1, 5, 3, 7,
+inline constexpr std::array<int, 16> pcColourOfAnsi{0, 4,  2,  6,  1, 5,  3,  7,
                                                     8, 12, 10, 14, 9, 13, 11, 15};
 
 }  // namespace testing_terminal

@@ -92,8 +92,11 @@ class VirtualTerminal {
   Cell cell(int row, int column) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), cell.fg, cell.bg,
-            cell.attrs.blink != 0, cell.attrs.reverse != 0,
+    return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
+            cell.fg,
+            cell.bg,
+            cell.attrs.blink != 0,
+            cell.attrs.reverse != 0,
             cell.attrs.bold || cell.attrs.underline || cell.attrs.italic || cell.attrs.reverse ||
                 cell.attrs.strike};
   }
@@ -136,9 +139,9 @@ class VirtualTerminal {
   // Whether the pen for the next character has every attribute off and the
   // default colours, as after SGR 0.
   bool penIsDefault() const {
-    for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC,
-                                VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE,
-                                VTERM_ATTR_FONT}) {
+    for (VTermAttr attribute :
+         {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK,
+          VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE, VTERM_ATTR_FONT}) {
       VTermValue value{};
       vterm_state_get_penattr(state_, attribute, &value);
       if (value.number != 0) return false;

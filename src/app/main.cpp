@@ -36,8 +36,7 @@ int main(int argc, char* argv[]) {
   platform::StandardOutput standardOutput;
   platform::SystemClock clock;
   const std::unique_ptr<console::Speaker> speaker = platform::openSpeaker(commandLine.sound);
-  return app::runProgram(app::Platform{*terminal, *terminal, *terminal, clock, *speaker,
-                                       standardInput, standardOutput, handles,
-                                       app::buildSettings::moduleName,
-                                       app::buildSettings::catalogPhoneNumber});
+  return app::runProgram(app::Platform{
+      *terminal, *terminal, *terminal, clock, *speaker, standardInput, standardOutput, handles,
+      app::buildSettings::moduleName, app::buildSettings::catalogPhoneNumber});
 }

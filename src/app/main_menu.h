@@ -17,7 +17,10 @@ class MainMenu {
 
   MainMenu(console::Console& console, console::Keyboard& keyboard, console::ToneChannel& tones,
            std::array<Trick, 4> tricks, std::string_view catalogPhoneNumber)
-      : console_(console), keyboard_(keyboard), tones_(tones), tricks_(std::move(tricks)),
+      : console_(console),
+        keyboard_(keyboard),
+        tones_(tones),
+        tricks_(std::move(tricks)),
         catalogPhoneNumber_(catalogPhoneNumber) {}
 
   // Never returns: the run ends through endProgram after "q" or "Q" (or

@@ -57,8 +57,8 @@ void pause(console::Console& console, console::Clock& clock) {
       if (elapsed >= pauseSeconds) return;
       secondsLeft = console::subtract(pauseSeconds, elapsed);
     }
-    const std::chrono::nanoseconds untilReadingsEnd = std::min<std::chrono::nanoseconds>(
-        toDuration(secondsLeft), readingStep);
+    const std::chrono::nanoseconds untilReadingsEnd =
+        std::min<std::chrono::nanoseconds>(toDuration(secondsLeft), readingStep);
     // The console shows the screen first, and keeps it shown through
     // resizes and stops; an early return only means another reading.
     console.sleepFor(clock, std::max(untilReadingsEnd, earliestEnd - clock.monotonic()));

@@ -54,10 +54,8 @@ void Console::clearScreen() {
   cursorColumn_ = 1;
 }
 
-void Console::moveCursor(std::optional<int> row, std::optional<int> column,
-                         SourceLocation where) {
-  const bool rowBad =
-      row && !(insideWindow(*row) || (*row == keyLabelRow && !keyLabelsShown_));
+void Console::moveCursor(std::optional<int> row, std::optional<int> column, SourceLocation where) {
+  const bool rowBad = row && !(insideWindow(*row) || (*row == keyLabelRow && !keyLabelsShown_));
   const bool columnBad = column && (*column < 1 || *column > screenColumns);
   if (rowBad || columnBad) raiseError(errors::illegalFunctionCall, where);
   cursorRow_ = row.value_or(cursorRow_);
@@ -82,25 +80,17 @@ void Console::writeGlyph(std::uint8_t code) {
 
 void Console::putChar(std::uint8_t code) {
   switch (code) {
-    case 7:
-      bell();
-      return;
-    case 9:
-      do {
-        writeGlyph(' ');
+    case 7: bell(); return;
+    case 9: do { writeGlyph(' ');
       } while ((cursorColumn_ - 1) % 8 != 0);
       return;
     case 10:
-    case 13:
-      endLine();
-      return;
+    case 13: endLine(); return;
     case 11:
       cursorRow_ = windowTop;
       cursorColumn_ = 1;
       return;
-    case 12:
-      clearScreen();
-      return;
+    case 12: clearScreen(); return;
     case 28: {  // right; a pending wrap counts as column 80
       const int column = std::min(cursorColumn_, screenColumns);
       if (column < screenColumns) {
@@ -129,8 +119,7 @@ void Console::putChar(std::uint8_t code) {
     case 31:
       if (insideWindow(cursorRow_) && cursorRow_ < windowBottom) ++cursorRow_;
       return;
-    default:
-      writeGlyph(code);
+    default: writeGlyph(code);
   }
 }
 
@@ -163,7 +152,8 @@ void Console::drawKeyLabelRow() {
   for (int key = 1; key <= 10; ++key) {
     const int column = 1 + (key - 1) * 8;
     if (key < 10) {
-      screen_.setCell(keyLabelRow, column, Cell{static_cast<std::uint8_t>('0' + key), textAttribute_});
+      screen_.setCell(keyLabelRow, column,
+                      Cell{static_cast<std::uint8_t>('0' + key), textAttribute_});
     } else {
       screen_.setCell(keyLabelRow, column, Cell{'1', textAttribute_});
       screen_.setCell(keyLabelRow, column + 1, Cell{'0', textAttribute_});
@@ -177,7 +167,8 @@ void Console::placeCursor(int row, int column) {
 }
 
 void Console::showCursorMark(CursorShape shape) {
-  screen_.setCursorMark(CursorMark{true, cursorRow_, std::min(cursorColumn_, screenColumns), shape});
+  screen_.setCursorMark(
+      CursorMark{true, cursorRow_, std::min(cursorColumn_, screenColumns), shape});
 }
 
 void Console::hideCursorMark() {

@@ -31,8 +31,7 @@ class Console {
   void hideKeyLabels();
   void selectTextMode();
   void setColor(std::optional<int> foreground, std::optional<int> background,
-                std::optional<int> border,
-                SourceLocation where = SourceLocation::current());
+                std::optional<int> border, SourceLocation where = SourceLocation::current());
   void clearScreen();
   void moveCursor(std::optional<int> row, std::optional<int> column,
                   SourceLocation where = SourceLocation::current());

@@ -64,7 +64,7 @@ struct Digits {
 };
 
 Digits sevenDigits(std::uint32_t significand, int binaryExponent) {
-  const int leadingPower = 23 + binaryExponent;  // the significand has 24 bits
+  const int leadingPower = 23 + binaryExponent;           // the significand has 24 bits
   const int decimalPower = (leadingPower * 78913) >> 18;  // floor(leading x log10 2)
   const int scale = 16 - decimalPower;
 

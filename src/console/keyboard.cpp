@@ -36,11 +36,9 @@ bool Keyboard::recognised(KeyEvent key) {
       // 253 is never a character; 224 and 240 mark the grey keys of an
       // enhanced keyboard. Code 0 is no character either.
       return key.code != 0 && key.code != 253 && key.code != 224 && key.code != 240;
-    case KeyKind::extended:
-      return recognisedExtendedCodes[key.code];
+    case KeyKind::extended: return recognisedExtendedCodes[key.code];
     case KeyKind::breakKey:
-    case KeyKind::endOfInput:
-      return true;
+    case KeyKind::endOfInput: return true;
   }
   return false;
 }
@@ -63,12 +61,9 @@ std::string Keyboard::pollKey() {
     const KeyEvent key = *held_;
     held_.reset();
     switch (key.kind) {
-      case KeyKind::character:
-        return std::string(1, static_cast<char>(key.code));
-      case KeyKind::extended:
-        return std::string{'\0', static_cast<char>(key.code)};
-      case KeyKind::breakKey:
-        break;  // discarded: look again
+      case KeyKind::character: return std::string(1, static_cast<char>(key.code));
+      case KeyKind::extended: return std::string{'\0', static_cast<char>(key.code)};
+      case KeyKind::breakKey: break;  // discarded: look again
       case KeyKind::endOfInput:
         // The keyboard has gone (its terminal hung up): as when redirected
         // input runs out, the run ends.

@@ -21,7 +21,9 @@ namespace console {
 class Keyboard {
  public:
   Keyboard(KeySource& keys, ByteSource& standardInput, bool inputRedirected, Console& console)
-      : keys_(keys), standardInput_(standardInput), inputRedirected_(inputRedirected),
+      : keys_(keys),
+        standardInput_(standardInput),
+        inputRedirected_(inputRedirected),
         console_(console) {}
 
   // Empty when no key is waiting; one character for a character key; code 0

@@ -142,9 +142,7 @@ bool LineEditSession::act(KeyEvent key, SourceLocation where) {
   if (action.insertOff) insertMode_ = false;
   switch (action.function) {
     case EditFunction::typed: break;
-    case EditFunction::finish:
-      finish();
-      return true;
+    case EditFunction::finish: finish(); return true;
     case EditFunction::backspace: backspace(); break;
     case EditFunction::tab: tab(); break;
     case EditFunction::clear: clear(); break;
@@ -160,9 +158,7 @@ bool LineEditSession::act(KeyEvent key, SourceLocation where) {
     case EditFunction::switchKeyLabels: console_.switchKeyLabels(); break;
     case EditFunction::nothing: break;
     case EditFunction::bell: console_.bell(); break;
-    case EditFunction::breakRun:
-      moveTo(line_.size());
-      reportBreak();
+    case EditFunction::breakRun: moveTo(line_.size()); reportBreak();
     case EditFunction::endOfInput:
       moveTo(line_.size());
       raiseError(errors::inputPastEndOfFile, where);
@@ -175,8 +171,7 @@ void LineEditSession::putPendingIn() {
   // Whether keys arrive in one batch or several depends only on how fast
   // they come, so a batch that would pass the limit puts in as many as fit:
   // the line is always the first characters typed, whatever the timing.
-  const std::size_t room =
-      maximumLength - (insertMode_ ? line_.size() : cursorIndex_);
+  const std::size_t room = maximumLength - (insertMode_ ? line_.size() : cursorIndex_);
   const bool fits = pending_.size() <= room;
   if (!fits) pending_.resize(room);
   if (!pending_.empty()) putIn(pending_);

@@ -83,14 +83,12 @@ auto ask(Console& console, Keyboard& keyboard, std::string_view prompt, bool que
 
 }  // namespace
 
-Number LineInput::inputNumber(std::string_view prompt, bool questionMark,
-                              SourceLocation where) {
+Number LineInput::inputNumber(std::string_view prompt, bool questionMark, SourceLocation where) {
   return ask(console_, keyboard_, prompt, questionMark, where,
              [where](std::string_view line) { return numberItem(line, where); });
 }
 
-std::string LineInput::inputText(std::string_view prompt, bool questionMark,
-                                 SourceLocation where) {
+std::string LineInput::inputText(std::string_view prompt, bool questionMark, SourceLocation where) {
   return ask(console_, keyboard_, prompt, questionMark, where, textItem);
 }
 

@@ -20,10 +20,8 @@ namespace console {
 using Number = float;
 
 Number add(Number a, Number b, SourceLocation where = SourceLocation::current());
-Number subtract(Number a, Number b,
-                SourceLocation where = SourceLocation::current());
-Number multiply(Number a, Number b,
-                SourceLocation where = SourceLocation::current());
+Number subtract(Number a, Number b, SourceLocation where = SourceLocation::current());
+Number multiply(Number a, Number b, SourceLocation where = SourceLocation::current());
 Number absolute(Number a, SourceLocation where = SourceLocation::current());
 
 // A parsed double-precision value stored as a Number: rounded to nearest,

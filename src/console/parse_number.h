@@ -20,7 +20,6 @@ struct ScanResult {
 ScanResult scanNumber(std::string_view text, std::size_t start,
                       SourceLocation where = SourceLocation::current());
 // The number at the start of the text; the rest is ignored.
-double parseNumber(std::string_view text,
-                   SourceLocation where = SourceLocation::current());
+double parseNumber(std::string_view text, SourceLocation where = SourceLocation::current());
 
 }  // namespace console

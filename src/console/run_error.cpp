@@ -28,9 +28,7 @@ std::string CallSite::text() const {
   return std::string(buffer.data(), 9);
 }
 
-void raiseError(std::uint16_t id, SourceLocation where) {
-  throw RunError(id, CallSite::of(where));
-}
+void raiseError(std::uint16_t id, SourceLocation where) { throw RunError(id, CallSite::of(where)); }
 
 void endProgram() { throw ProgramEnd{}; }
 

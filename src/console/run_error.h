@@ -53,8 +53,7 @@ struct ProgramEnd {};
 // Thrown by reportBreak: the user broke the run while typing a line.
 struct BreakEnd {};
 
-[[noreturn]] void raiseError(std::uint16_t id,
-                             SourceLocation where = SourceLocation::current());
+[[noreturn]] void raiseError(std::uint16_t id, SourceLocation where = SourceLocation::current());
 [[noreturn]] void endProgram();
 [[noreturn]] void reportBreak();
 

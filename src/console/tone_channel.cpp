@@ -59,8 +59,7 @@ void ToneChannel::stopTone() {
   speaker_.stop();
 }
 
-void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks,
-                           SourceLocation where) {
+void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks, SourceLocation where) {
   // 1. Every negative duration, negative zero included.
   if (std::signbit(durationTicks)) raiseError(errors::illegalFunctionCall, where);
   // 2. Zero silences whatever sounds or waits.

@@ -15,39 +15,39 @@
 namespace platform {
 
 // Every function the speaker calls.
-#define BRAINTEASERS_ALSA_FUNCTIONS(X)   \
-  X(snd_lib_error_set_handler)           \
-  X(snd_pcm_open)                        \
-  X(snd_pcm_close)                       \
-  X(snd_pcm_hw_params_malloc)            \
-  X(snd_pcm_hw_params_free)              \
-  X(snd_pcm_hw_params_any)               \
-  X(snd_pcm_hw_params_set_access)        \
-  X(snd_pcm_hw_params_set_format)        \
-  X(snd_pcm_hw_params_set_channels)      \
-  X(snd_pcm_hw_params_set_rate_resample) \
-  X(snd_pcm_hw_params_set_rate_near)     \
-  X(snd_pcm_hw_params_set_period_size_near) \
-  X(snd_pcm_hw_params_set_buffer_size_near) \
-  X(snd_pcm_hw_params)                   \
-  X(snd_pcm_hw_params_get_period_size)   \
-  X(snd_pcm_hw_params_get_buffer_size)   \
-  X(snd_pcm_sw_params_malloc)            \
-  X(snd_pcm_sw_params_free)              \
-  X(snd_pcm_sw_params_current)           \
-  X(snd_pcm_sw_params_get_boundary)      \
-  X(snd_pcm_sw_params_set_start_threshold) \
-  X(snd_pcm_sw_params_set_avail_min)     \
+#define BRAINTEASERS_ALSA_FUNCTIONS(X)       \
+  X(snd_lib_error_set_handler)               \
+  X(snd_pcm_open)                            \
+  X(snd_pcm_close)                           \
+  X(snd_pcm_hw_params_malloc)                \
+  X(snd_pcm_hw_params_free)                  \
+  X(snd_pcm_hw_params_any)                   \
+  X(snd_pcm_hw_params_set_access)            \
+  X(snd_pcm_hw_params_set_format)            \
+  X(snd_pcm_hw_params_set_channels)          \
+  X(snd_pcm_hw_params_set_rate_resample)     \
+  X(snd_pcm_hw_params_set_rate_near)         \
+  X(snd_pcm_hw_params_set_period_size_near)  \
+  X(snd_pcm_hw_params_set_buffer_size_near)  \
+  X(snd_pcm_hw_params)                       \
+  X(snd_pcm_hw_params_get_period_size)       \
+  X(snd_pcm_hw_params_get_buffer_size)       \
+  X(snd_pcm_sw_params_malloc)                \
+  X(snd_pcm_sw_params_free)                  \
+  X(snd_pcm_sw_params_current)               \
+  X(snd_pcm_sw_params_get_boundary)          \
+  X(snd_pcm_sw_params_set_start_threshold)   \
+  X(snd_pcm_sw_params_set_avail_min)         \
   X(snd_pcm_sw_params_set_silence_threshold) \
-  X(snd_pcm_sw_params_set_silence_size)  \
-  X(snd_pcm_sw_params)                   \
-  X(snd_pcm_prepare)                     \
-  X(snd_pcm_avail)                       \
-  X(snd_pcm_delay)                       \
-  X(snd_pcm_state)                       \
-  X(snd_pcm_recover)                     \
-  X(snd_pcm_writei)                      \
-  X(snd_pcm_wait)                        \
+  X(snd_pcm_sw_params_set_silence_size)      \
+  X(snd_pcm_sw_params)                       \
+  X(snd_pcm_prepare)                         \
+  X(snd_pcm_avail)                           \
+  X(snd_pcm_delay)                           \
+  X(snd_pcm_state)                           \
+  X(snd_pcm_recover)                         \
+  X(snd_pcm_writei)                          \
+  X(snd_pcm_wait)                            \
   X(snd_pcm_drop)
 
 struct AlsaLibrary {
@@ -56,10 +56,9 @@ struct AlsaLibrary {
 #undef BRAINTEASERS_ALSA_POINTER
 };
 
-// Loads libasound.so.2 with every function above, and silences ALSA's messages on standard error (the
-// terminal is the screen). Nothing when the library or one of its functions
-// is missing. The library stays loaded until the process ends, as a linked
-// one would: its own caches point into it.
+// Loads libasound.so.2 with every function above, and silences ALSA's messages on standard error
+// (the terminal is the screen). Nothing when the library or one of its functions is missing. The
+// library stays loaded until the process ends, as a linked one would: its own caches point into it.
 std::optional<AlsaLibrary> loadAlsaLibrary();
 
 }  // namespace platform

@@ -138,7 +138,8 @@ class Device {
     snd_pcm_uframes_t buffer = wantedPeriodFrames * wantedPeriods;
     unsigned rate = wantedRate;
     if (alsa.snd_pcm_hw_params_any(pcm_, hardware.get()) < 0 ||
-        alsa.snd_pcm_hw_params_set_access(pcm_, hardware.get(), SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+        alsa.snd_pcm_hw_params_set_access(pcm_, hardware.get(), SND_PCM_ACCESS_RW_INTERLEAVED) <
+            0 ||
         alsa.snd_pcm_hw_params_set_format(pcm_, hardware.get(), SND_PCM_FORMAT_S16) < 0 ||
         alsa.snd_pcm_hw_params_set_channels(pcm_, hardware.get(), 1) < 0 ||
         alsa.snd_pcm_hw_params_set_rate_resample(pcm_, hardware.get(), 1) < 0 ||
@@ -151,7 +152,8 @@ class Device {
         period == 0) {
       return false;
     }
-    buffer_ = AlsaBuffer{rate, static_cast<std::int64_t>(period), static_cast<std::int64_t>(buffer)};
+    buffer_ =
+        AlsaBuffer{rate, static_cast<std::int64_t>(period), static_cast<std::int64_t>(buffer)};
     snd_pcm_sw_params_t* softwareParameters = nullptr;
     if (alsa.snd_pcm_sw_params_malloc(&softwareParameters) < 0) return false;
     const std::unique_ptr<snd_pcm_sw_params_t, decltype(alsa.snd_pcm_sw_params_free)> software(
@@ -173,7 +175,8 @@ class Device {
   // hardware included; 0 when it does not play.
   std::int64_t framesQueued() {
     snd_pcm_sframes_t queued = 0;
-    if (alsa_->snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || alsa_->snd_pcm_delay(pcm_, &queued) < 0) {
+    if (alsa_->snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING ||
+        alsa_->snd_pcm_delay(pcm_, &queued) < 0) {
       return 0;
     }
     return std::max<std::int64_t>(queued, 0);

@@ -35,18 +35,10 @@ CommandLine readCommandLine(int argc, char* argv[], const char* noColor) {
   // "+": stop at the first argument that is no option, which is a stray one.
   for (int found; (found = getopt_long(argc, argv, "+", longOptions, nullptr)) != -1;) {
     switch (found) {
-      case Option::noSound:
-        commandLine.sound = false;
-        break;
-      case Option::noColour:
-        commandLine.colour = false;
-        break;
-      case Option::help:
-        commandLine.action = CommandLineAction::showHelp;
-        break;
-      case Option::version:
-        commandLine.action = CommandLineAction::showVersion;
-        break;
+      case Option::noSound: commandLine.sound = false; break;
+      case Option::noColour: commandLine.colour = false; break;
+      case Option::help: commandLine.action = CommandLineAction::showHelp; break;
+      case Option::version: commandLine.action = CommandLineAction::showVersion; break;
       default:
         // optopt: the unknown letter, or the value of a long option
         // given an argument it does not take, or 0 for an unknown one.
@@ -83,18 +75,13 @@ std::string versionText(const ProgramFacts& facts) {
 
 int answerCommandLine(const CommandLine& commandLine, const ProgramFacts& facts) {
   switch (commandLine.action) {
-    case CommandLineAction::showHelp:
-      std::fputs(usageText(facts).c_str(), stdout);
-      break;
-    case CommandLineAction::showVersion:
-      std::fputs(versionText(facts).c_str(), stdout);
-      break;
+    case CommandLineAction::showHelp: std::fputs(usageText(facts).c_str(), stdout); break;
+    case CommandLineAction::showVersion: std::fputs(versionText(facts).c_str(), stdout); break;
     case CommandLineAction::misuse:
       std::fprintf(stderr, "brainteasers: %s\n%s", commandLine.problem.c_str(),
                    usageText(facts).c_str());
       return 2;
-    case CommandLineAction::run:
-      break;
+    case CommandLineAction::run: break;
   }
   // A full disk or a closed standard output is a failure too.
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;

@@ -16,12 +16,12 @@ inline constexpr char blinkingBlockCursor[] = "\x1b[1 q";
 inline constexpr char blinkingUnderlineCursor[] = "\x1b[3 q";
 inline constexpr char defaultCursorShape[] = "\x1b[0 q";
 
-inline constexpr char resetRendition[] = "\x1b[0m";    // SGR 0
-inline constexpr char eraseScreen[] = "\x1b[2J";       // ED 2
-inline constexpr char eraseToScreenEnd[] = "\x1b[J";   // ED 0
-inline constexpr char eraseToLineEnd[] = "\x1b[K";     // EL 0
+inline constexpr char resetRendition[] = "\x1b[0m";     // SGR 0
+inline constexpr char eraseScreen[] = "\x1b[2J";        // ED 2
+inline constexpr char eraseToScreenEnd[] = "\x1b[J";    // ED 0
+inline constexpr char eraseToLineEnd[] = "\x1b[K";      // EL 0
 inline constexpr char resetScrollMargins[] = "\x1b[r";  // DECSTBM: the whole screen
-inline constexpr char reverseIndex[] = "\x1bM";        // RI: up a row, scrolling at the top
+inline constexpr char reverseIndex[] = "\x1bM";         // RI: up a row, scrolling at the top
 
 // CSI n final, leaving out the parameter when it is 1, the default.
 inline std::string controlSequence(int count, char final) {

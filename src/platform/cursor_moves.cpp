@@ -37,8 +37,7 @@ int sequenceCost(int n) { return n == 1 ? 3 : 3 + digits(n); }
 
 int costOf(const Step& step) {
   switch (step.piece) {
-    case Piece::none:
-      return 0;
+    case Piece::none: return 0;
     case Piece::position:
       if (step.column == 1) return step.count == 1 ? 3 : 3 + digits(step.count);
       return 4 + digits(step.count) + digits(step.column);
@@ -47,55 +46,31 @@ int costOf(const Step& step) {
     case Piece::right:
     case Piece::left:
     case Piece::down:
-    case Piece::up:
-      return sequenceCost(step.count);
-    case Piece::carriageReturn:
-      return 1;
-    case Piece::lineFeeds:
-      return 1 + step.count;
-    case Piece::backspaces:
-      return step.count;
-    case Piece::reverseIndexes:
-      return 2 * step.count;
+    case Piece::up: return sequenceCost(step.count);
+    case Piece::carriageReturn: return 1;
+    case Piece::lineFeeds: return 1 + step.count;
+    case Piece::backspaces: return step.count;
+    case Piece::reverseIndexes: return 2 * step.count;
   }
   return 0;
 }
 
 void append(std::string& bytes, const Step& step) {
   switch (step.piece) {
-    case Piece::none:
-      return;
-    case Piece::position:
-      bytes += cursorPosition(step.count, step.column);
-      return;
-    case Piece::column:
-      bytes += controlSequence(step.count, 'G');
-      return;
-    case Piece::row:
-      bytes += controlSequence(step.count, 'd');
-      return;
-    case Piece::right:
-      bytes += controlSequence(step.count, 'C');
-      return;
-    case Piece::left:
-      bytes += controlSequence(step.count, 'D');
-      return;
-    case Piece::down:
-      bytes += controlSequence(step.count, 'B');
-      return;
-    case Piece::up:
-      bytes += controlSequence(step.count, 'A');
-      return;
-    case Piece::carriageReturn:
-      bytes += '\r';
-      return;
+    case Piece::none: return;
+    case Piece::position: bytes += cursorPosition(step.count, step.column); return;
+    case Piece::column: bytes += controlSequence(step.count, 'G'); return;
+    case Piece::row: bytes += controlSequence(step.count, 'd'); return;
+    case Piece::right: bytes += controlSequence(step.count, 'C'); return;
+    case Piece::left: bytes += controlSequence(step.count, 'D'); return;
+    case Piece::down: bytes += controlSequence(step.count, 'B'); return;
+    case Piece::up: bytes += controlSequence(step.count, 'A'); return;
+    case Piece::carriageReturn: bytes += '\r'; return;
     case Piece::lineFeeds:
       bytes += '\r';
       bytes.append(static_cast<std::size_t>(step.count), '\n');
       return;
-    case Piece::backspaces:
-      bytes.append(static_cast<std::size_t>(step.count), '\b');
-      return;
+    case Piece::backspaces: bytes.append(static_cast<std::size_t>(step.count), '\b'); return;
     case Piece::reverseIndexes:
       for (int i = 0; i < step.count; ++i) bytes += reverseIndex;
       return;

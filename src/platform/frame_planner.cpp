@@ -127,8 +127,8 @@ class Planner {
         // EL also erases right of column 80: only in the border's colour.
         const bool toLineEnd =
             runEnd == screenColumns && (!wide() || cell.background == settings_.border);
-        if (toLineEnd &&
-            (blanksCost > static_cast<int>(std::string_view(eraseToLineEnd).size()) || !outsideRight)) {
+        if (toLineEnd && (blanksCost > static_cast<int>(std::string_view(eraseToLineEnd).size()) ||
+                          !outsideRight)) {
           erase(cell.background, eraseToLineEnd);
           outsideRight = true;
           break;

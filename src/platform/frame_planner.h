@@ -75,7 +75,7 @@ struct Plan {
 struct PlanSettings {
   ColourMode mode = ColourMode::ansi16;
   int terminalColumns = console::screenColumns;
-  std::uint8_t border = 0;  // what the cells right of column 80 must show
+  std::uint8_t border = 0;         // what the cells right of column 80 must show
   int rows = console::screenRows;  // the rows shown, from 1
   // bce: an erase fills with the pen's background, not the default one.
   bool backgroundErase = true;

@@ -291,8 +291,8 @@ std::optional<Press> translateSequence(std::string_view introducer, std::string_
   std::string canonical(introducer);
   Modifiers finalModifiers = noModifier;
   std::string_view modifierParameter;
-  const bool numbered = introducer[1] == '[' &&
-                        (final == '~' || final == '$' || final == '^' || final == '@');
+  const bool numbered =
+      introducer[1] == '[' && (final == '~' || final == '$' || final == '^' || final == '@');
   if (numbered) {
     canonical += first;
     canonical += '~';
@@ -453,8 +453,8 @@ std::optional<KeyEvent> altKeyOf(char32_t character) {
 std::optional<KeyEvent> keyEventOf(const Press& press) {
   if (const Key* key = std::get_if<Key>(&press.key)) {
     const PcCodes& codes = pcCodes[static_cast<std::size_t>(*key)];
-    const std::uint8_t code = (press.modifiers & alt) != 0    ? codes.withAlt
-                              : (press.modifiers & ctrl) != 0 ? codes.withCtrl
+    const std::uint8_t code = (press.modifiers & alt) != 0     ? codes.withAlt
+                              : (press.modifiers & ctrl) != 0  ? codes.withCtrl
                               : (press.modifiers & shift) != 0 ? codes.withShift
                                                                : codes.plain;
     if (code == 0) return std::nullopt;

@@ -347,8 +347,7 @@ TerminalFeatures featuresOf(const TerminalOptions& options) {
           capabilities.backgroundErase, capabilities.cursorShape};
 }
 
-std::unique_ptr<Terminal> ttyTerminal(int descriptor, bool owned,
-                                      const TerminalOptions& options) {
+std::unique_ptr<Terminal> ttyTerminal(int descriptor, bool owned, const TerminalOptions& options) {
   try {
     return std::make_unique<TtyTerminal>(descriptor, owned, featuresOf(options));
   } catch (const UnusableTerminal&) {

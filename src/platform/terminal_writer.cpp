@@ -21,10 +21,8 @@ constexpr std::uint64_t windowRows = windowBottom - windowTop + 1;
 // (no terminal has it) as a block, which is as plainly the other shape.
 std::string_view cursorShapeBytes(console::CursorShape shape) {
   switch (shape) {
-    case console::CursorShape::thinUnderline:
-      return blinkingUnderlineCursor;
-    case console::CursorShape::lowerHalf:
-      return blinkingBlockCursor;
+    case console::CursorShape::thinUnderline: return blinkingUnderlineCursor;
+    case console::CursorShape::lowerHalf: return blinkingBlockCursor;
   }
   return {};
 }
@@ -65,8 +63,7 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 }  // namespace
 
-TerminalWriter::TerminalWriter(TerminalFeatures features)
-    : features_(features) {}
+TerminalWriter::TerminalWriter(TerminalFeatures features) : features_(features) {}
 
 void TerminalWriter::resize(TerminalSize size) {
   size_ = size;
@@ -169,7 +166,8 @@ Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t borde
           changePen(features_.colourMode, pen.pen, {std::nullopt, border, std::nullopt});
       bytes += blanks.bytes;
       for (int row = screenRows + 1; row <= size_.rows; ++row) {
-        bytes += cursorMove({}, {row, 1}) + std::string(static_cast<std::size_t>(size_.columns), ' ');
+        bytes +=
+            cursorMove({}, {row, 1}) + std::string(static_cast<std::size_t>(size_.columns), ' ');
       }
       start = startWithOutside({}, blanks.pen, erased);
     }
@@ -191,8 +189,7 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
   // up into the window: the planner then redraws whatever that leaves wrong
   // (nothing when row 25 was blank).
   const std::uint8_t erased = erasedBackground(blankBackground);
-  const PenChange pen =
-      changePen(features_.colourMode, pen_, {std::nullopt, erased, std::nullopt});
+  const PenChange pen = changePen(features_.colourMode, pen_, {std::nullopt, erased, std::nullopt});
   const int rows = static_cast<int>(scrolls);
   const bool wholeScreen = scrolledRows == ScrolledRows::wholeScreen;
   const int bottom = wholeScreen ? screenRows : windowBottom;
@@ -247,11 +244,12 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
         shownFirstRow_ == 1) {
       const auto blankBackground =
           shownColour(static_cast<std::uint8_t>((screen.scrollBlankAttribute() >> 4) & 7));
-      consider(planAfterScroll(target, scrolls, blankBackground, ScrolledRows::window, finalCursor));
+      consider(
+          planAfterScroll(target, scrolls, blankBackground, ScrolledRows::window, finalCursor));
       // On a taller terminal an LF on row 25 would not scroll.
       if (size_.rows == screenRows) {
-        consider(
-            planAfterScroll(target, scrolls, blankBackground, ScrolledRows::wholeScreen, finalCursor));
+        consider(planAfterScroll(target, scrolls, blankBackground, ScrolledRows::wholeScreen,
+                                 finalCursor));
       }
     }
     // A clear costs at least its ED and a byte for every cell it leaves
@@ -346,7 +344,8 @@ std::string TerminalWriter::clearOutside() const {
         cursor = {row, screenColumns + 1};
       }
     }
-    if (size_.rows > screenRows) bytes += cursorMove(cursor, {screenRows + 1, 1}) + eraseToScreenEnd;
+    if (size_.rows > screenRows)
+      bytes += cursorMove(cursor, {screenRows + 1, 1}) + eraseToScreenEnd;
   }
   return bytes;
 }

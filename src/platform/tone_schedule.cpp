@@ -26,8 +26,9 @@ double rise(double phase) {
 }  // namespace
 
 SteadyTime Tone::endsAt() const {
-  return startsAt + std::chrono::nanoseconds(static_cast<std::int64_t>(periods) * cyclesPerTonePeriod *
-                                             nanosecondsPerSecond / timerInputHz);
+  return startsAt +
+         std::chrono::nanoseconds(static_cast<std::int64_t>(periods) * cyclesPerTonePeriod *
+                                  nanosecondsPerSecond / timerInputHz);
 }
 
 void ToneSchedule::add(const Tone& tone) {
@@ -48,7 +49,9 @@ void ToneSchedule::catchUp(SteadyTime heardAt) {
   const std::int64_t lateNanoseconds = (heardAt - runStart_).count();
   // Rounded up: the frame made next is heard at its time or before it.
   const std::int64_t firstFrameInTime =
-      lateNanoseconds <= 0 ? 0 : (lateNanoseconds * rateHz_ + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+      lateNanoseconds <= 0
+          ? 0
+          : (lateNanoseconds * rateHz_ + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
   nextFrame_ = std::clamp(firstFrameInTime, nextFrame_, parts_.back().endFrame);
   dropFinishedParts();
 }

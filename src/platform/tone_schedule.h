@@ -51,7 +51,9 @@ class ToneSchedule {
   // belongs before it.
   void catchUp(SteadyTime heardAt);
   // Frames still to be made.
-  std::int64_t framesLeft() const { return parts_.empty() ? 0 : parts_.back().endFrame - nextFrame_; }
+  std::int64_t framesLeft() const {
+    return parts_.empty() ? 0 : parts_.back().endFrame - nextFrame_;
+  }
   // Makes the next samples.size() frames (at most framesLeft()).
   void fill(std::span<std::int16_t> samples);
   void clear();

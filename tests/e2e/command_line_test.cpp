@@ -65,8 +65,7 @@ TEST(CommandLine, AWrongOneShowsTheUsageOnStandardErrorAndEndsWithTwoLeavingTheT
     EXPECT_EQ(ended.status.code, 2) << c.firstLine;
     EXPECT_EQ(ended.output, "") << c.firstLine;
     // The terminal turns each line feed into CR LF.
-    EXPECT_EQ(ended.terminal.rfind(c.firstLine + "\r\nUsage: brainteasers [OPTION]...\r\n", 0), 0u)
-        << ended.terminal;
+    EXPECT_EQ(ended.terminal.rfind(c.firstLine + "\r\nUsage: brainteasers [OPTION]...\r\n", 0), 0u) << ended.terminal;
     EXPECT_EQ(ended.terminal.find('\x1b'), std::string::npos)
         << c.firstLine << ": a control sequence reached the terminal";
   }

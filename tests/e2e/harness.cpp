@@ -34,9 +34,7 @@ using testing_terminal::VirtualTerminal;
 constexpr int defaultForeground = 7;
 constexpr int defaultBackground = 0;
 
-[[noreturn]] void fail(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 std::uint32_t hexOf(Rgb rgb) {
   return static_cast<std::uint32_t>(rgb.red) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue;
@@ -47,8 +45,8 @@ int nearestVga(Rgb rgb) {
     const auto square = [](int a, int b) { return static_cast<long>(a - b) * (a - b); };
     return square(rgb.red, other.red) + square(rgb.green, other.green) + square(rgb.blue, other.blue);
   };
-  const auto best = std::min_element(vgaColours.begin(), vgaColours.end(),
-                                     [&](Rgb a, Rgb b) { return distance(a) < distance(b); });
+  const auto best =
+      std::min_element(vgaColours.begin(), vgaColours.end(), [&](Rgb a, Rgb b) { return distance(a) < distance(b); });
   return static_cast<int>(best - vgaColours.begin());
 }
 
@@ -75,9 +73,8 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& entrie
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   const auto set = [&environment](const std::string& entry) {
     const std::string name = entry.substr(0, entry.find('='));
-    std::erase_if(environment, [&](const std::string& existing) {
-      return existing.compare(0, name.size() + 1, name + "=") == 0;
-    });
+    std::erase_if(environment,
+                  [&](const std::string& existing) { return existing.compare(0, name.size() + 1, name + "=") == 0; });
     if (entry.find('=') != std::string::npos) environment.push_back(entry);
   };
   set("TERM=xterm-256color");
@@ -265,8 +262,7 @@ long Session::State::voluntarySleeps() const {
 
 Session::Session(Options options) : Session({BRAINTEASERS_BINARY}, std::move(options)) {}
 
-Session::Session(std::vector<std::string> argv, Options options)
-    : state_(std::make_unique<State>(argv, options)) {}
+Session::Session(std::vector<std::string> argv, Options options) : state_(std::make_unique<State>(argv, options)) {}
 
 Session::~Session() = default;
 
@@ -369,8 +365,7 @@ bool Session::waitForIdle(std::chrono::milliseconds deadline) {
         // whatever typed bytes are still on their way (FIONREAD would not).
         pollfd unread{s.slave, POLLIN, 0};
         if (poll(&unread, 1, 0) < 0) fail("poll");
-        return (unread.revents & POLLIN) == 0 && s.voluntarySleeps() > s.sleepsAtLastType &&
-               s.processState() == 'S';
+        return (unread.revents & POLLIN) == 0 && s.voluntarySleeps() > s.sleepsAtLastType && s.processState() == 'S';
       },
       deadline);
   return idle && !gone;

@@ -74,7 +74,7 @@ struct CursorView {
 struct ExitStatus {
   bool exited = false;  // ended by exit(), with code
   int code = 0;
-  int signal = 0;       // ended by this signal
+  int signal = 0;  // ended by this signal
 };
 
 class Session {
@@ -100,11 +100,9 @@ class Session {
   void hangUp();
 
   // Polls until the predicate holds; false when the deadline passes first.
-  bool waitUntil(const std::function<bool()>& predicate,
-                 std::chrono::milliseconds deadline = 5s);
+  bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds deadline = 5s);
   // Polls until the row shows the text from the column on (UTF-8).
-  bool waitForText(int row, int column, std::string_view text,
-                   std::chrono::milliseconds deadline = 5s);
+  bool waitForText(int row, int column, std::string_view text, std::chrono::milliseconds deadline = 5s);
   // Polls until the program has ended, or the deadline passes.
   std::optional<ExitStatus> waitForExit(std::chrono::milliseconds deadline = 5s);
   // Polls until the program has read every byte typed so far, has gone to

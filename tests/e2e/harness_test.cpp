@@ -69,10 +69,11 @@ TEST(Harness, TracksTheTerminalModes) {
   };
   const Case cases[] = {
       {"untouched", "", 0, true, CursorShape::block, false, false, false, true},
-      {"all set", "\\a\\a\\033[?25l\\033[4 q\\033=\\033[?1h\\033[?1049h\\033[1;5;31m", 2, false,
-       CursorShape::underline, true, true, true, false},
-      {"set, then restored", "\\033[?25l\\033[6 q\\033=\\033[?1;1049h\\033[44m\\033[?25h\\033[2 q\\033>\\033[?1;1049l\\033[m",
-       0, true, CursorShape::block, false, false, false, true},
+      {"all set", "\\a\\a\\033[?25l\\033[4 q\\033=\\033[?1h\\033[?1049h\\033[1;5;31m", 2, false, CursorShape::underline,
+       true, true, true, false},
+      {"set, then restored",
+       "\\033[?25l\\033[6 q\\033=\\033[?1;1049h\\033[44m\\033[?25h\\033[2 q\\033>\\033[?1;1049l\\033[m", 0, true,
+       CursorShape::block, false, false, false, true},
       {"bar cursor, reset by RIS", "\\033[5 q\\033=\\033[?1h\\033c", 0, true, CursorShape::block, false, false, false,
        true},
   };

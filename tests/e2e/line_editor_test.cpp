@@ -28,15 +28,13 @@ bool cursorIs(Session& session, int row, int column, CursorShape shape) {
 // The row of the prompt as shown: the terminal's rows lose their trailing
 // blanks.
 std::string promptRowWith(std::string_view line) {
-  return line.empty() ? std::string(prompt.substr(0, prompt.size() - 1))
-                      : std::string(prompt) + std::string(line);
+  return line.empty() ? std::string(prompt.substr(0, prompt.size() - 1)) : std::string(prompt) + std::string(line);
 }
 
 // Waits until the prompt stands on the row with the cursor after it.
 bool waitForThePrompt(Session& session, int row) {
   return session.waitUntil([&] {
-    return session.rowText(row) == promptRowWith("") &&
-           cursorIs(session, row, lineColumn, CursorShape::underline);
+    return session.rowText(row) == promptRowWith("") && cursorIs(session, row, lineColumn, CursorShape::underline);
   });
 }
 
@@ -46,8 +44,8 @@ bool waitForThePrompt(Session& session, int row) {
   if (!session.waitForText(3, 18, "HEY, WHIZ-KID")) return ::testing::AssertionFailure() << "no menu";
   session.type("1");
   if (!waitForThePrompt(session, promptRow)) {
-    return ::testing::AssertionFailure() << "no prompt: row " << promptRow << " reads \""
-                                         << session.rowText(promptRow) << "\"";
+    return ::testing::AssertionFailure() << "no prompt: row " << promptRow << " reads \"" << session.rowText(promptRow)
+                                         << "\"";
   }
   return ::testing::AssertionSuccess();
 }
@@ -66,16 +64,17 @@ TEST(LineEditorEndToEnd, KeyNumberRowShowsOnTwentyFourRows) {
   }
   session.type("\x14");
   EXPECT_TRUE(session.waitUntil([&] {
-    return session.rowText(24) == keyNumbers &&
-           session.rowText(promptRow - 1) == promptRowWith("") &&
+    return session.rowText(24) == keyNumbers && session.rowText(promptRow - 1) == promptRowWith("") &&
            cursorIs(session, promptRow - 1, lineColumn, CursorShape::underline);
-  })) << "row 24 reads \"" << session.rowText(24) << "\"";
+  })) << "row 24 reads \""
+      << session.rowText(24) << "\"";
   session.type("7\x14");
   EXPECT_TRUE(session.waitUntil([&] {
     return session.rowText(promptRow) == promptRowWith("7") &&
            session.rowText(3).find("HEY, WHIZ-KID") != std::string::npos &&
            cursorIs(session, promptRow, lineColumn + 1, CursorShape::underline);
-  })) << "row " << promptRow << " reads \"" << session.rowText(promptRow) << "\"";
+  })) << "row "
+      << promptRow << " reads \"" << session.rowText(promptRow) << "\"";
 }
 
 TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor) {
@@ -104,10 +103,9 @@ TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor)
     session.type(step.keys);
     const std::string row = promptRowWith(step.line);
     EXPECT_TRUE(session.waitUntil([&] {
-      return session.rowText(promptRow) == row &&
-             cursorIs(session, promptRow, step.cursorColumn, step.shape);
-    })) << "row \"" << session.rowText(promptRow) << "\", cursor at column "
-        << session.cursor().column;
+      return session.rowText(promptRow) == row && cursorIs(session, promptRow, step.cursorColumn, step.shape);
+    })) << "row \""
+        << session.rowText(promptRow) << "\", cursor at column " << session.cursor().column;
   }
   EXPECT_EQ(session.bells(), 0);
 
@@ -129,9 +127,9 @@ TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsTheFirst255) {
   // has been taken.
   session.type(paste + "\x1b[H");
   ASSERT_TRUE(session.waitUntil([&] {
-    return session.bells() >= 1 &&
-           cursorIs(session, promptRow, lineColumn, CursorShape::underline);
-  })) << session.bells() << " bells";
+    return session.bells() >= 1 && cursorIs(session, promptRow, lineColumn, CursorShape::underline);
+  })) << session.bells()
+      << " bells";
 
   // The line as shown: the rest of the prompt's row and the rows below it.
   // However the keys were batched on their way in, it is the first 255.

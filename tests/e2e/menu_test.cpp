@@ -47,10 +47,10 @@ TEST(MainMenu, IgnoresEveryOtherKey) {
   // Esc comes before a letter: typed within the decoder's wait the two make
   // Alt+letter, ignored as well; typed right before "q" they would swallow it.
   const Case cases[] = {
-      {"a", "a"},           {"z", "z"},           {"W", "W"},         {"0", "0"},           {"5", "5"},
-      {"6", "6"},           {"7", "7"},           {"8", "8"},         {"9", "9"},           {"Space", " "},
-      {"Enter", "\r"},      {"Esc", "\x1b"},      {"x", "x"},         {"Ctrl+C", "\x03"},   {"F1", "\x1bOP"},
-      {"Up", "\x1b[A"},     {"Down", "\x1b[B"},   {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
+      {"a", "a"},       {"z", "z"},         {"W", "W"},          {"0", "0"},         {"5", "5"},
+      {"6", "6"},       {"7", "7"},         {"8", "8"},          {"9", "9"},         {"Space", " "},
+      {"Enter", "\r"},  {"Esc", "\x1b"},    {"x", "x"},          {"Ctrl+C", "\x03"}, {"F1", "\x1bOP"},
+      {"Up", "\x1b[A"}, {"Down", "\x1b[B"}, {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
   };
   Session session;
   ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));

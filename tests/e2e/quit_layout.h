@@ -9,8 +9,7 @@
 
 namespace layout {
 
-inline constexpr std::string_view quitCall =
-    "Call " BRAINTEASERS_CATALOG_PHONE_NUMBER " for a free catalog.";
+inline constexpr std::string_view quitCall = "Call " BRAINTEASERS_CATALOG_PHONE_NUMBER " for a free catalog.";
 inline constexpr std::array<PlacedText, 2> quitTexts{{
     {1, 1, "Distributed by Brackenford."},
     {2, 1, quitCall},

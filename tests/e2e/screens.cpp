@@ -17,8 +17,7 @@ constexpr int red = 4;
 std::span<const PlacedText> menuTexts() { return layout::menuTexts; }
 std::span<const PlacedText> quitTexts() { return layout::quitTexts; }
 
-std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts,
-                                     Colours colours) {
+std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts, Colours colours) {
   const bool plain = colours == Colours::terminalDefault;
   const int foreground = plain ? -1 : black;
   const int background = plain ? -1 : red;
@@ -40,13 +39,11 @@ std::vector<std::string> differences(Session& session, std::span<const PlacedTex
       const char32_t character = text == '\0' ? U' ' : static_cast<char32_t>(text);
       // A blank's foreground does not show.
       const bool foregroundRight = text == '\0' || cell.foreground == foreground;
-      if (cell.character != character || cell.background != background || !foregroundRight ||
-          cell.blink) {
+      if (cell.character != character || cell.background != background || !foregroundRight || cell.blink) {
         char shown[16];
         std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(cell.character));
         found.push_back("row " + std::to_string(row) + " column " + std::to_string(column) + ": " + shown +
-                        " colours " +
-                        std::to_string(cell.foreground) + " on " + std::to_string(cell.background) +
+                        " colours " + std::to_string(cell.foreground) + " on " + std::to_string(cell.background) +
                         (cell.blink ? " blinking" : "") + ", expected '" + std::string(1, text == '\0' ? ' ' : text) +
                         (plain ? "' in the terminal's colours" : "' black on red"));
       }

@@ -32,8 +32,7 @@ std::vector<std::string> differences(Session& session, std::span<const PlacedTex
 std::string describe(const std::vector<std::string>& differences);
 
 // Polls until the screen shows exactly the texts.
-bool waitForScreen(Session& session, std::span<const PlacedText> texts,
-                   std::chrono::milliseconds deadline = 5s,
+bool waitForScreen(Session& session, std::span<const PlacedText> texts, std::chrono::milliseconds deadline = 5s,
                    Colours colours = Colours::blackOnRed);
 
 }  // namespace e2e

@@ -67,8 +67,8 @@ TEST(Terminal, IsGivenBackOnEveryWayOut) {
   };
   std::vector<Case> cases = {{"quit", [](Session& s) { s.type("q"); }, exitCode(0)}};
   // Every signal whose default ends the program, crashes included.
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
-                     SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
+                     SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL}) {
     cases.push_back({strsignal(signal), [signal](Session& s) { s.sendSignal(signal); }, endedBy(signal)});
   }
   for (const Case& c : cases) {
@@ -207,8 +207,13 @@ TEST(Terminal, TheUsersTerminalFlagsChangeNothingAndComeBack) {
     Session session(options);
     EXPECT_TRUE(waitForScreen(session, menuTexts())) << c.name << ": " << describe(differences(session, menuTexts()));
     // A key of two bytes typed and taken back, then Enter.
-    EXPECT_TRUE(follow(session, {{"", "1"}, {"Pick a number from 1 to 9 =", "\xC3\xA9\x7f" "7\r"}})) << c.name;
-    EXPECT_TRUE(session.waitForText(18, 1, "let's multiply that by 3: 7 x 3 = 21 ")) << c.name << ": " << session.rowText(18);
+    EXPECT_TRUE(follow(session, {{"", "1"},
+                                 {"Pick a number from 1 to 9 =",
+                                  "\xC3\xA9\x7f"
+                                  "7\r"}}))
+        << c.name;
+    EXPECT_TRUE(session.waitForText(18, 1, "let's multiply that by 3: 7 x 3 = 21 "))
+        << c.name << ": " << session.rowText(18);
     session.sendSignal(SIGTERM);
     expectEndedAndGivenBack(session, endedBy(SIGTERM), c.name);
   }
@@ -264,8 +269,7 @@ TEST(Terminal, AsksForTwentyFourRowsKeepsKeysTypedMeanwhileAndRedrawsWhenResized
   session.resize(20, 60);
   EXPECT_TRUE(waitForNotice(session, 20)) << "no notice asking for 80 x 24 on a 60 x 20 terminal:\n"
                                           << screenText(session, 20);
-  EXPECT_NE(screenWords(session, 20).find("Ctrl+C ends the program"), std::string::npos)
-      << screenText(session, 20);
+  EXPECT_NE(screenWords(session, 20).find("Ctrl+C ends the program"), std::string::npos) << screenText(session, 20);
   // The quit key waits, unseen keys doing nothing, until the menu shows again.
   session.type("q");
   ASSERT_TRUE(session.waitForIdle());

@@ -66,21 +66,17 @@ class ToneTest : public ::testing::Test {
     std::optional<wave::Capture> capture;
     const bool complete = session.waitUntil([&] {
       capture = wave::readCapture(capturePath_);
-      return std::chrono::steady_clock::now() >= over && capture &&
-             capture->seconds() >= seconds - mostCutSeconds;
+      return std::chrono::steady_clock::now() >= over && capture && capture->seconds() >= seconds - mostCutSeconds;
     });
     return complete ? capture : std::nullopt;
   }
 
   bool captured() const { return std::filesystem::exists(capturePath_); }
 
-  static bool waitForMenu(e2e::Session& session) {
-    return session.waitForText(10, 30, "4) HAPPY BIRTH-DATE");
-  }
+  static bool waitForMenu(e2e::Session& session) { return session.waitForText(10, 30, "4) HAPPY BIRTH-DATE"); }
 
   // Polls until some row of the text window shows the text.
-  static bool waitForLine(e2e::Session& session, const std::string& text,
-                          std::chrono::milliseconds deadline = 5s) {
+  static bool waitForLine(e2e::Session& session, const std::string& text, std::chrono::milliseconds deadline = 5s) {
     return session.waitUntil(
         [&] {
           for (int row = 1; row <= 24; ++row) {
@@ -211,8 +207,7 @@ TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {
   ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
   session.type("7\r");
   ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
-  EXPECT_TRUE(waitForLine(session, "let's add 1 to that: 21 + 1 = 22", 6s))
-      << "the pause that spans midnight ends";
+  EXPECT_TRUE(waitForLine(session, "let's add 1 to that: 21 + 1 = 22", 6s)) << "the pause that spans midnight ends";
 }
 
 }  // namespace

@@ -73,16 +73,13 @@ const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT S
 
 // Waits for the menu, chooses a trick by its key and waits for its first
 // question.
-::testing::AssertionResult choose(e2e::Session& session, const std::string& key,
-                                  const std::string& firstQuestion) {
+::testing::AssertionResult choose(e2e::Session& session, const std::string& key, const std::string& firstQuestion) {
   if (!e2e::waitForScreen(session, e2e::menuTexts())) {
-    return ::testing::AssertionFailure()
-           << "no menu: " << e2e::describe(e2e::differences(session, e2e::menuTexts()));
+    return ::testing::AssertionFailure() << "no menu: " << e2e::describe(e2e::differences(session, e2e::menuTexts()));
   }
   session.type(key);
   if (!waitForQuestion(session, firstQuestion)) {
-    return ::testing::AssertionFailure() << "no '" << firstQuestion << "'"
-                                         << framed(rowsOf(session, 1, 24));
+    return ::testing::AssertionFailure() << "no '" << firstQuestion << "'" << framed(rowsOf(session, 1, 24));
   }
   return ::testing::AssertionSuccess();
 }
@@ -91,8 +88,8 @@ const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT S
 // and "q" ends the run normally.
 ::testing::AssertionResult backToTheMenuAndQuit(e2e::Session& session) {
   if (!e2e::waitForScreen(session, e2e::menuTexts())) {
-    return ::testing::AssertionFailure()
-           << "no fresh menu: " << e2e::describe(e2e::differences(session, e2e::menuTexts()));
+    return ::testing::AssertionFailure() << "no fresh menu: "
+                                         << e2e::describe(e2e::differences(session, e2e::menuTexts()));
   }
   session.type("q");
   const std::optional<e2e::ExitStatus> status = session.waitForExit();
@@ -120,8 +117,7 @@ std::string lineAddressOf(const std::string& file, const std::string& statement)
 }
 
 // Step 4 of AGES & AGES is where an age of 1E37 leaves the range.
-const std::regex overflowReport(
-    "Overflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})");
+const std::regex overflowReport("Overflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})");
 const std::string overflowingStep = "d = console::multiply(c, Number{50})";
 
 TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
@@ -134,8 +130,7 @@ TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
       e2e::Session session(options);
       ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
       for (const layout::Answer& answer : trick.answers) {
-        ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question
-                                                               << framed(rowsOf(session, 1, 24));
+        ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question << framed(rowsOf(session, 1, 24));
         session.type(answer.keys);
       }
       ASSERT_TRUE(waitForQuestion(session, trick.rows.back())) << framed(rowsOf(session, 1, 24));
@@ -143,8 +138,7 @@ TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
       // The trick started at row 17 and scrolled the menu up as it went.
       const int count = static_cast<int>(trick.rows.size());
       const int firstRow = std::min(17, 25 - count);
-      EXPECT_EQ(rowsOf(session, firstRow, firstRow + count - 1), trick.rows)
-          << framed(rowsOf(session, 1, 24));
+      EXPECT_EQ(rowsOf(session, firstRow, firstRow + count - 1), trick.rows) << framed(rowsOf(session, 1, 24));
       EXPECT_EQ(session.cursor().row, firstRow + count - 1);
       EXPECT_EQ(session.cursor().column, static_cast<int>(trick.rows.back().size()) + 2);
       const int scrolled = 17 - firstRow;
@@ -168,17 +162,14 @@ TEST(TricksEndToEnd, YRunsAnotherTryBelowTheFirst) {
   session.type("y\r");
   ASSERT_TRUE(waitForQuestion(session, "Pick a number from 1 to 9 = "));
   const int row = session.cursor().row;
-  EXPECT_EQ(rowsOf(session, row - 2, row),
-            (Rows{"you wanna try another? y", "", "Pick a number from 1 to 9 ="}));
+  EXPECT_EQ(rowsOf(session, row - 2, row), (Rows{"you wanna try another? y", "", "Pick a number from 1 to 9 ="}));
   session.type("1\r");
   ASSERT_TRUE(waitForQuestion(session, "you wanna try another? "));
   EXPECT_EQ(rowsOf(session, 15, 24),
             (Rows{"Pick a number from 1 to 9 = 1", "let's multiply that by 3: 1 x 3 = 3",
                   "let's add 1 to that: 3 + 1 = 4", "now let's multiply THAT by 3: 4 x 3 = 12",
-                  "now add back the original number: 12 + 1 = 13", "",
-                  "You see, the answer will always end with a 3!",
-                  "Strike off the 3, and what's left is the ORIGINAL number! 1", "",
-                  "you wanna try another?"}))
+                  "now add back the original number: 12 + 1 = 13", "", "You see, the answer will always end with a 3!",
+                  "Strike off the 3, and what's left is the ORIGINAL number! 1", "", "you wanna try another?"}))
       << framed(rowsOf(session, 1, 24));
   session.type("n\r");
   EXPECT_TRUE(backToTheMenuAndQuit(session));
@@ -200,9 +191,9 @@ TEST(TricksEndToEnd, PastedSymbolsOfControlCodesNeitherEditNorEndTheAnswer) {
   const std::string cents = "got any small change (under $1.00)?...how many cents? = ";
   ASSERT_TRUE(waitForQuestion(session, cents)) << framed(rowsOf(session, 1, 24));
   EXPECT_EQ(rowsOf(session, 17, 22),
-            (Rows{question + "12", "let's multiply that by 2: 12 x 2 = 24",
-                  "let's add 5 to that: 24 + 5 = 29", "now let's multiply that by 50: 29 x 50 = 1450",
-                  "and then subtract 365: 1450 - 365 = 1085", trimmed(cents)}))
+            (Rows{question + "12", "let's multiply that by 2: 12 x 2 = 24", "let's add 5 to that: 24 + 5 = 29",
+                  "now let's multiply that by 50: 29 x 50 = 1450", "and then subtract 365: 1450 - 365 = 1085",
+                  trimmed(cents)}))
       << framed(rowsOf(session, 1, 24));
   EXPECT_EQ(session.bells(), 0);
 }
@@ -253,8 +244,8 @@ TEST(TricksEndToEnd, WithStandardOutputInAFileTheOverflowReportGoesThereWithoutP
   }
   const std::string bytes = output.contents();
   std::smatch report;
-  ASSERT_TRUE(std::regex_match(
-      bytes, report, std::regex("\r\nOverflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})\r\n")))
+  ASSERT_TRUE(std::regex_match(bytes, report,
+                               std::regex("\r\nOverflow in module TEASERS  at address [0-9A-F]{4}:([0-9A-F]{4})\r\n")))
       << "'" << bytes << "'";
   EXPECT_EQ(report[1], lineAddressOf("ages_and_ages.cpp", overflowingStep));
 }

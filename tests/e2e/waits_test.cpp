@@ -35,8 +35,7 @@ void expectTerminalGivenBack(Session& session, const std::string& context) {
 }
 
 // Waits until the cursor stands, shown, at the end of a row that reads text.
-bool waitForQuestion(Session& session, const std::string& text,
-                     std::chrono::milliseconds deadline = 5s) {
+bool waitForQuestion(Session& session, const std::string& text, std::chrono::milliseconds deadline = 5s) {
   return session.waitUntil(
       [&] {
         const CursorView cursor = session.cursor();
@@ -103,8 +102,7 @@ TEST(Waits, AKeyBehindADroppedKeyAfterATrickIsTakenAtOnce) {
   const std::optional<ExitStatus> status = session.waitForExit(10s);
   ASSERT_TRUE(status.has_value()) << "the q waits behind Ctrl+Up";
   EXPECT_TRUE(status->exited && status->code == 0);
-  EXPECT_TRUE(differences(session, quitTexts()).empty())
-      << describe(differences(session, quitTexts()));
+  EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
   expectTerminalGivenBack(session, "after a trick");
 }
 
@@ -159,8 +157,8 @@ TEST(Waits, APauseFollowsResizesWhileItWaits) {
 TEST(Waits, AHangUpWithoutSighupEndsTheRunAsSighupWould) {
   struct Case {
     const char* name;
-    std::string typed;          // from the menu on
-    const char* waitingAt;      // the question waited at, or none for the menu
+    std::string typed;      // from the menu on
+    const char* waitingAt;  // the question waited at, or none for the menu
   };
   const Case cases[] = {
       {"at the menu", "", nullptr},
@@ -189,9 +187,8 @@ TEST(Waits, ABellTypedAheadWaitsForTheToneWithThePromptShown) {
   ASSERT_TRUE(waitForScreen(session, menuTexts()));
   // Up rings the bell in a line; the choice's tone sounds for half a second.
   session.type("1\x1b[A");
-  EXPECT_TRUE(session.waitUntil([&] {
-    return session.bells() == 0 && session.rowText(17) == firstQuestion;
-  })) << "the prompt is held back until the bell";
+  EXPECT_TRUE(session.waitUntil([&] { return session.bells() == 0 && session.rowText(17) == firstQuestion; }))
+      << "the prompt is held back until the bell";
   EXPECT_TRUE(session.waitUntil([&] { return session.bells() == 1; })) << "no bell";
 }
 

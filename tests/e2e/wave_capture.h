@@ -104,8 +104,7 @@ inline std::vector<Tone> findTones(const Capture& capture) {
     const double first = crossings[runs[r].first];
     const double last = crossings[runs[r].last];
     const double start = r == 0 ? 0 : (crossings[runs[r - 1].last] + first) / 2;
-    const double end =
-        r + 1 == runs.size() ? static_cast<double>(s.size()) : (last + crossings[runs[r + 1].first]) / 2;
+    const double end = r + 1 == runs.size() ? static_cast<double>(s.size()) : (last + crossings[runs[r + 1].first]) / 2;
     const double halfPeriods = static_cast<double>(runs[r].last - runs[r].first);
     tones.push_back(Tone{start / rate, (end - start) / rate, halfPeriods / 2 / ((last - first) / rate)});
   }

@@ -36,10 +36,10 @@ int main() {
   platform::web::PageSpeaker speaker;
   NoStandardInput standardInput;
   NoStandardOutput standardOutput;
-  const int exitCode = app::runProgram(app::Platform{
-      terminal, terminal, terminal, clock, speaker, standardInput, standardOutput,
-      console::StandardHandles{false, false}, app::buildSettings::moduleName,
-      app::buildSettings::catalogPhoneNumber});
+  const int exitCode = app::runProgram(
+      app::Platform{terminal, terminal, terminal, clock, speaker, standardInput, standardOutput,
+                    console::StandardHandles{false, false}, app::buildSettings::moduleName,
+                    app::buildSettings::catalogPhoneNumber});
   platform::web::announceEnd(exitCode);
   return exitCode;
 }

@@ -62,7 +62,8 @@ void PageTerminal::awaitKey() {
   int timeoutMilliseconds = -1;
   if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - monotonicTime());
-    timeoutMilliseconds = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    timeoutMilliseconds =
+        static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
   }
   awaitTyping(timeoutMilliseconds);
 }

@@ -3,8 +3,8 @@
 // the menu and quit screens, the worked example of each brain-teaser and
 // the menu's tones. One source of these for the terminal and the page.
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,16 +68,15 @@ int main() {
   json += "],\n  \"screen\": {\"foreground\": 0, \"background\": 4, \"border\": 4}";
   json += ",\n  \"menu\": " + placed(layout::menuTexts);
   json += ",\n  \"quit\": " + placed(layout::quitTexts);
-  json += ",\n  \"workedExamples\": " +
-          list(layout::workedExamples, [](const layout::TrickSession& trick) {
-            return "{\"key\": " + quoted(trick.key) + ", \"answers\": " +
-                   list(trick.answers,
-                        [](const layout::Answer& answer) {
-                          return "{\"question\": " + quoted(answer.question) +
-                                 ", \"keys\": " + quoted(answer.keys) + "}";
-                        }) +
-                   ", \"rows\": " + texts(trick.rows) + "}";
-          });
+  json +=
+      ",\n  \"workedExamples\": " + list(layout::workedExamples, [](const layout::TrickSession& trick) {
+        return "{\"key\": " + quoted(trick.key) + ", \"answers\": " +
+               list(trick.answers,
+                    [](const layout::Answer& answer) {
+                      return "{\"question\": " + quoted(answer.question) + ", \"keys\": " + quoted(answer.keys) + "}";
+                    }) +
+               ", \"rows\": " + texts(trick.rows) + "}";
+      });
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.9f", e2e::menuToneSeconds);
   json += ",\n  \"menuToneSeconds\": " + std::string(seconds);

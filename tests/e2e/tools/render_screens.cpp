@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
   }
   session.type("7\r");
   // Four pauses of two seconds each, unless the clock runs faster.
-  if (!session.waitUntil([&] { return rowShows(session, "you wanna try another?"); }, 60s) ||
-      !session.waitForIdle()) {
+  if (!session.waitUntil([&] { return rowShows(session, "you wanna try another?"); }, 60s) || !session.waitForIdle()) {
     std::cerr << "render_screens: the closing question did not appear\n";
     return 1;
   }

@@ -113,11 +113,9 @@ inline std::string cursorMark(const Cells& cells, const CursorView& cursor) {
   switch (cursor.shape) {
     case CursorShape::underline:
       return rect(x, y + cellHeight - cursorThickness, cellWidth, cursorThickness, under.foregroundRgb);
-    case CursorShape::barLeft:
-      return rect(x, y, cursorThickness, cellHeight, under.foregroundRgb);
+    case CursorShape::barLeft: return rect(x, y, cursorThickness, cellHeight, under.foregroundRgb);
     case CursorShape::block:
-    case CursorShape::unknown:
-      break;
+    case CursorShape::unknown: break;
   }
   // The cell in reverse, as a terminal shows a block cursor.
   std::string out = rect(x, y, cellWidth, cellHeight, under.foregroundRgb);
@@ -140,10 +138,9 @@ inline std::string screenSvg(Session& session) {
   }
   const std::string width = std::to_string(session.columns() * cellWidth);
   const std::string height = std::to_string(session.rows() * cellHeight);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-         "\" viewBox=\"0 0 " + width + " " + height + "\">\n<g shape-rendering=\"crispEdges\">\n" +
-         backgrounds(cells) + "</g>\n<g " + font + " xml:space=\"preserve\">\n" + characters(cells) + "</g>\n" +
-         cursorMark(cells, session.cursor()) + "</svg>\n";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " +
+         width + " " + height + "\">\n<g shape-rendering=\"crispEdges\">\n" + backgrounds(cells) + "</g>\n<g " + font +
+         " xml:space=\"preserve\">\n" + characters(cells) + "</g>\n" + cursorMark(cells, session.cursor()) + "</svg>\n";
 }
 
 }  // namespace e2e

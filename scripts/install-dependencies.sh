@@ -7,8 +7,8 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libasound2-dev libncurses-dev)
 # strace: the system call count of bench_versus_peers.
-test=(clang-16 libclang-rt-16-dev libgtest-dev libbenchmark-dev libvterm-dev libfaketime screen
-      strace dpkg-dev file groff-base lintian)
+test=(clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev libvterm-dev
+      libfaketime screen strace dpkg-dev file groff-base lintian)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;

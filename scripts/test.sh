@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing and runs every test, in phases: GCC with Debian's
-# build flags, the install and the Debian package, AddressSanitizer and
-# UndefinedBehaviorSanitizer, clang 16, each fuzz target for a bounded time
-# (FUZZ_SECONDS, default 60), then the web page in headless Chromium. Each
-# phase ends with a line "PHASE: N passed, M failed"; the last line of all,
-# "N passed, M failed", counts the whole run, and the exit code is 0 only
-# when nothing failed.
+# Installs what is missing and runs every test, in phases: the layout of the
+# C++ files against clang-format, GCC with Debian's build flags, the install
+# and the Debian package, AddressSanitizer and UndefinedBehaviorSanitizer,
+# clang 16, each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
+# then the web page in headless Chromium. Each phase ends with a line
+# "PHASE: N passed, M failed"; the last line of all, "N passed, M failed",
+# counts the whole run, and the exit code is 0 only when nothing failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shopt -s lastpipe
@@ -98,6 +98,22 @@ buildAndTest() {
   runTests "$1"
 }
 
+# formatting: each tracked C++ file against clang-format's layout
+# (.clang-format, and tests/e2e/.clang-format for the wider lines there);
+# a file that differs shows its first differences.
+formatting() {
+  local file passed=0 failed=0
+  while IFS= read -r file; do
+    if clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
+      passed=$((passed + 1))
+    else
+      clang-format --dry-run "$file" 2>&1 | head -n 12
+      failed=$((failed + 1))
+    fi
+  done < <(git ls-files -- '*.cpp' '*.h' ':!:web/node_modules/**')
+  echo "$passed passed, $failed failed"
+}
+
 debianFlags() {
   # Installed under /usr, as the package is. The system's compiler (g++ on
   # Debian), as scripts/run.sh builds there too: naming another one would
@@ -118,6 +134,7 @@ clang16() {
     -DBRAINTEASERS_BENCH=ON
 }
 
+phase "format" formatting
 phase "GCC, Debian's build flags" debianFlags
 phase "install and package" scripts/test-package.sh build
 phase "AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers

@@ -23,6 +23,17 @@ double rise(double phase) {
   return inCycle < 0.5 ? inCycle : 1 - inCycle;
 }
 
+// The nearest whole number, halves away from zero (as std::lround). Written
+// out because that one call was all that made the maths library load at
+// every start. Both the truncation and the subtraction are exact.
+std::int16_t nearestSample(double value) {
+  auto whole = static_cast<std::int16_t>(value);
+  const double rest = value - whole;
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
+}
+
 }  // namespace
 
 SteadyTime Tone::endsAt() const {
@@ -62,7 +73,7 @@ void ToneSchedule::fill(std::span<std::int16_t> samples) {
           static_cast<double>(timerInputHz) / (divisor * static_cast<double>(rateHz_));
       const double next = phase_ + cyclesPerFrame;
       const double mean = (rise(next) - rise(phase_)) / cyclesPerFrame;
-      sample = static_cast<std::int16_t>(std::lround(amplitude * mean));
+      sample = nearestSample(amplitude * mean);
       phase_ = next - std::floor(next);
     } else {
       sample = 0;

@@ -1,7 +1,8 @@
 // Bytes the terminal writer sends: to draw the main menu, to scroll the
 // text window by one row, to echo one typed character and to reject an
-// answer at the bottom of the window (three rows scrolled); and the time it
-// takes to plan those frames.
+// answer at the bottom of the window (three rows scrolled), to draw that
+// screen again after a resize and after a stop; and the time it takes to
+// plan those frames.
 //
 // The fewest bytes for the rejected answer are those of a program that
 // writes it as text: CR and an LF per row from the end of the typed line,
@@ -90,6 +91,8 @@ struct Figures {
   std::size_t printAndScrollBytes = 0;
   std::size_t echoBytes = 0;
   std::size_t rejectedAnswerBytes = 0;
+  std::size_t resizeBytes = 0;
+  std::size_t continueBytes = 0;
 };
 
 constexpr std::string_view agePrompt = "what is your AGE in years? = ";
@@ -146,6 +149,15 @@ Figures measure(platform::TerminalFeatures features, platform::TerminalSize size
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
   figures.rejectedAnswerBytes = writer.frame(console.screen()).size();
+
+  // That screen drawn again: after a resize that ends at the size it
+  // started from, and after the program was stopped and continued (others
+  // had the terminal meanwhile).
+  writer.resize(size);
+  figures.resizeBytes = writer.frame(console.screen()).size();
+  writer.invalidate();
+  writer.resize(size);
+  figures.continueBytes = writer.frame(console.screen()).size();
   return figures;
 }
 
@@ -175,14 +187,16 @@ int main() {
           fewestMenuBytes(terminal.features.colourMode, MenuConsole().console.screen());
       std::printf(
           "%-13s %3dx%-3d menu %zu bytes (fewest %zu, +%.1f%%), scroll one row %zu, "
-          "print a line and scroll %zu, echo %zu, rejected answer %zu (fewest %zu, %.2fx)\n",
+          "print a line and scroll %zu, echo %zu, rejected answer %zu (fewest %zu, %.2fx), "
+          "redraw after a resize %zu, after SIGCONT %zu\n",
           terminal.name, size.columns, size.rows, figures.menuBytes, fewest,
           100.0 * (static_cast<double>(figures.menuBytes) - static_cast<double>(fewest)) /
               static_cast<double>(fewest),
           figures.scrollBytes, figures.printAndScrollBytes, figures.echoBytes,
           figures.rejectedAnswerBytes, fewestRejectedAnswerBytes(),
           static_cast<double>(figures.rejectedAnswerBytes) /
-              static_cast<double>(fewestRejectedAnswerBytes()));
+              static_cast<double>(fewestRejectedAnswerBytes()),
+          figures.resizeBytes, figures.continueBytes);
     }
   }
 

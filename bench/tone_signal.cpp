@@ -138,8 +138,7 @@ int main() {
   std::printf("Buffers granted in this machine's sound configuration:\n");
   reportGrantedBuffers();
 
-  const std::filesystem::path sourceRoot = std::filesystem::path(__FILE__).parent_path().parent_path();
-  setenv("ALSA_CONFIG_PATH", (sourceRoot / "tests/e2e/tone_capture.conf").c_str(), 0);
+  setenv("ALSA_CONFIG_PATH", BRAINTEASERS_TEST_DATA_DIR "/tone_capture.conf", 0);
   const std::string capturePath =
       (std::filesystem::temp_directory_path() / ("bench_tone_" + std::to_string(getpid()) + ".wav"))
           .string();

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the packages the build and the tests need (Debian), only when one
-# is missing.
+# Installs the Debian packages that are missing: with "build", what building
+# and running the program needs; with "test", that and what the tests, the
+# fuzzers and the package checks need (scripts/install-packages.sh says what
+# to run where it cannot install).
 set -euo pipefail
 
-# libncurses-dev and strace: the curses peer and the system call count of
-# bench_versus_peers.
-"$(dirname "$0")/install-packages.sh" cmake ninja-build g++ clang-16 pkg-config libgtest-dev \
-  libbenchmark-dev libvterm-dev libasound2-dev libfaketime libclang-rt-16-dev libncurses-dev screen strace
+build=(cmake ninja-build g++ pkg-config libasound2-dev libncurses-dev)
+# strace: the system call count of bench_versus_peers.
+test=(clang-16 libclang-rt-16-dev libgtest-dev libbenchmark-dev libvterm-dev libfaketime screen
+      strace dpkg-dev file groff-base lintian)
+
+case ${1:-} in
+  build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;
+  test) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" "${test[@]}" ;;
+  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac

@@ -5,16 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-dependencies.sh
+scripts/install-dependencies.sh test
 
-faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-if [[ ! -e $faketime ]]; then
-  echo "render-screens: needs libfaketime ($faketime)" >&2
-  exit 1
-fi
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build --target render_screens brainteasers -j 4
+# Where the build found libfaketime for this architecture.
+faketime=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' build/CMakeCache.txt)
 # Without FAKETIME_DONT_FAKE_MONOTONIC the program's timed waits on the
 # monotonic clock can wait forever.
 build/tests/e2e/render_screens docs \

@@ -1,23 +1,129 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit and
-# end-to-end tests in a plain build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time, then
-# the web page in headless Chromium.
+# Installs what is missing and runs every test, in phases: GCC with Debian's
+# build flags, the install and the Debian package, AddressSanitizer and
+# UndefinedBehaviorSanitizer, clang 16, each fuzz target for a bounded time
+# (FUZZ_SECONDS, default 60), then the web page in headless Chromium. Each
+# phase ends with a line "PHASE: N passed, M failed"; the last line of all,
+# "N passed, M failed", counts the whole run, and the exit code is 0 only
+# when nothing failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+shopt -s lastpipe
 
-scripts/install-dependencies.sh
+scripts/install-dependencies.sh test
 jobs=$(nproc)
+export LC_ALL=C.UTF-8
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE exhaustive
+passedInAll=0
+failedInAll=0
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAINTEASERS_SANITIZE=ON \
-  -DBRAINTEASERS_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE exhaustive
+# phase NAME COMMAND...: runs one phase. The command prints what the reader
+# needs (failures whole, little else) and, as its last line, "N passed,
+# M failed" (perhaps after a name and a colon); the phase shows everything
+# before that line, then the counts under its own name. A command that ends
+# without the counts, or fails without counting a failure, counts one
+# failure more.
+phase() {
+  local name=$1
+  shift
+  local lines=() line
+  # The command's exit status follows its output as one more line.
+  { status=0; "$@" 2>&1 || status=$?; echo "exit status $status"; } | while IFS= read -r line; do
+    # Ninja's progress says nothing that a failure needs.
+    [[ $line =~ ^\[[0-9]+/[0-9]+\]\  ]] && continue
+    lines+=("$line")
+    if ((${#lines[@]} > 2)); then
+      printf '%s\n' "${lines[0]}"
+      lines=("${lines[@]:1}")
+    fi
+  done
+  local status=${lines[-1]#exit status } counts=""
+  ((${#lines[@]} < 2)) || counts=${lines[0]}
+  local passed=0 failed=0
+  if [[ $counts =~ ^([^:]*:\ )?([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    passed=${BASH_REMATCH[2]}
+    failed=${BASH_REMATCH[3]}
+  else
+    [[ -z $counts ]] || printf '%s\n' "$counts"
+    failed=1
+  fi
+  ((status == 0 || failed > 0)) || failed=1
+  echo "$name: $passed passed, $failed failed"
+  passedInAll=$((passedInAll + passed))
+  failedInAll=$((failedInAll + failed))
+}
 
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+# configureAndBuild DIRECTORY CMAKE-ARGUMENTS...: prints the log only when
+# the configuration or the build fails.
+configureAndBuild() {
+  local directory=$1
+  shift
+  local log
+  log=$(mktemp)
+  if { cmake -S . -B "$directory" -G Ninja -DBUILD_TESTING=ON \
+         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" &&
+       cmake --build "$directory" -j "$jobs"; } >"$log" 2>&1; then
+    rm -f "$log"
+    return 0
+  fi
+  grep -vE '^\[[0-9]+/[0-9]+\] ' "$log"
+  rm -f "$log"
+  return 1
+}
 
-scripts/test-web.sh
+# runTests DIRECTORY: the tests of a build but the exhaustive one; prints
+# each failing test's output whole and no line for a test that passes.
+runTests() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" -LE exhaustive >"$log" 2>&1 || true
+  local summary
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$log" || true)
+  sed -n '/^[0-9]*% tests passed/q
+          /^Test project /d; /^Internal ctest changing into directory/d
+          /^ *Start  *[0-9]*: /d; /^ *[0-9]*\/[0-9]* Test  *#[0-9]*: .*  *Passed  *[0-9.]* sec$/d
+          p' "$log" |
+    awk '/^$/ { blanks++; next } { for (; blanks > 0; blanks--) print ""; print }'
+  rm -f "$log"
+  if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) && ${BASH_REMATCH[2]} -gt 0 ]]; then
+    echo "$((BASH_REMATCH[2] - BASH_REMATCH[1])) passed, ${BASH_REMATCH[1]} failed"
+  else
+    echo "no tests ran"
+  fi
+}
+
+# buildAndTest DIRECTORY CMAKE-ARGUMENTS...
+buildAndTest() {
+  configureAndBuild "$@" || { echo "0 passed, 1 failed"; return; }
+  runTests "$1"
+}
+
+debianFlags() {
+  # Installed under /usr, as the package is. The system's compiler (g++ on
+  # Debian), as scripts/run.sh builds there too: naming another one would
+  # make CMake drop the cache, these settings with it.
+  buildAndTest build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRAINTEASERS_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr \
+    "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
+}
+
+sanitizers() {
+  buildAndTest build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
+    -DBRAINTEASERS_SANITIZE=ON -DBRAINTEASERS_BENCH=OFF
+}
+
+clang16() {
+  buildAndTest build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
+    -DBRAINTEASERS_BENCH=ON
+}
+
+phase "GCC, Debian's build flags" debianFlags
+phase "install and package" scripts/test-package.sh build
+phase "AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
+phase "clang 16" clang16
+phase "fuzzers" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+phase "web page" scripts/test-web.sh
+
+echo "$passedInAll passed, $failedInAll failed"
+((failedInAll == 0))

@@ -421,10 +421,10 @@ TEST_F(TricksSharedTest, OnlyYOrLowerYRunsAnotherTryAfterAnEmptyLine) {
   }
 }
 
-// The source line of a trick's statement, found by its text.
+// The source line of a trick's statement, found by its text in the copy of
+// the trick's source the build keeps for the tests.
 unsigned lineOf(const std::string& file, std::string_view statement) {
-  const std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "src" / "tricks" / file;
+  const std::filesystem::path path = std::filesystem::path(BRAINTEASERS_TEST_DATA_DIR) / file;
   std::ifstream source(path);
   EXPECT_TRUE(source) << "cannot read " << path;
   unsigned found = 0;

@@ -1,21 +1,30 @@
 // brainteasers: four arithmetic brain-teasers on a text screen.
 
+#include <cstdlib>
 #include <memory>
 
 #include "app/program.h"
-#include "platform/alsa_speaker.h"
+#include "platform/command_line.h"
+#include "platform/sound.h"
 #include "platform/standard_descriptors.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   platform::prepareStandardDescriptors();
-  // Next, so that a terminal that cannot show the screen is refused before
-  // anything else is touched.
+  // Help, the version and a wrong command line end here, before the terminal
+  // or the sound device is touched.
+  const platform::CommandLine commandLine =
+      platform::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
+  if (commandLine.action != platform::CommandLineAction::run) {
+    return platform::answerCommandLine(commandLine);
+  }
+  // Then the terminal, so that one that cannot show the screen is refused
+  // before anything else is touched.
   std::unique_ptr<platform::Terminal> terminal;
   try {
-    terminal = platform::openTerminal(platform::TerminalOptions{});
+    terminal = platform::openTerminal(platform::TerminalOptions{.colour = commandLine.colour});
   } catch (const platform::UnusableTerminal& unusable) {
     platform::writeErrorLine(unusable.what());
     return 1;
@@ -24,8 +33,8 @@ int main() {
   platform::StandardInput standardInput;
   platform::StandardOutput standardOutput;
   platform::SystemClock clock;
-  platform::AlsaSpeaker speaker;
-  return app::runProgram(app::Platform{*terminal, *terminal, *terminal, clock, speaker,
+  const std::unique_ptr<console::Speaker> speaker = platform::openSpeaker(commandLine.sound);
+  return app::runProgram(app::Platform{*terminal, *terminal, *terminal, clock, *speaker,
                                        standardInput, standardOutput, handles,
                                        BRAINTEASERS_MODULE_NAME});
 }

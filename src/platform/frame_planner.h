@@ -10,19 +10,24 @@
 // A terminal of 24 rows shows rows 1 to 24 of the cells; row 25 is then
 // neither planned nor read.
 //
-// For each changed row the planner searches, over the ways to reach the
-// end of the row (write a cell, skip unchanged cells by a cursor move or by
-// writing them again, erase a blank run with ECH, erase to the end of the
-// line with EL; only in the default background where the terminal has no
-// background-colour erase), the cheapest in bytes, carrying every reachable cursor
-// position and pen from one row to the next, and finally the move to where
-// the cursor has to end up.
+// Each changed row is drawn left to right. The cursor goes to each changed
+// cell by the shortest move, or by writing the unchanged cells before it
+// again where that costs less. A run of blanks alike is erased (ECH, or EL
+// to the end of the row) where that costs less than writing its changed
+// blanks, and only where the erase leaves the background wanted: without
+// background-colour erase, only in the default one. The pen changes only
+// where a cell needs another. Then the cells right of column 80 get the
+// border colour where they lack it, and the cursor goes to where it has to
+// end up. A search over every way through each row, carrying each
+// reachable cursor and pen on to the next, drew none of the measured frames
+// in fewer bytes (menu, scrolls, echo, rejected answer, paste, wrapped-line
+// edit, redraws, in every colour mode and size), and random frames in at
+// most 1 % fewer, while taking half as long again: not worth its code.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "console/screen.h"
 #include "platform/cursor_moves.h"
@@ -76,26 +81,9 @@ struct PlanSettings {
   bool backgroundErase = true;
 };
 
-// The costs of pen changes, which the planner asks for over and over,
-// kept from frame to frame.
-class PenCosts {
- public:
-  explicit PenCosts(ColourMode mode) : mode_(mode) {}
-  int penChange(const Pen& from, const PenNeed& need, Pen& after);
-
- private:
-  struct KnownPenChange {
-    int cost = 0;
-    Pen pen;
-  };
-  ColourMode mode_;
-  std::unordered_map<std::uint32_t, KnownPenChange> penChanges_;
-};
-
 // The bytes that make `shown` into `target` (and every cell right of column
 // 80 show the border colour), leaving the cursor at `finalCursor` if given.
-Plan planFrame(const PlanSettings& settings, PenCosts& costs, const ShownCells& shown,
-               const ShownCells& target, const PlanStart& start,
-               std::optional<CursorPosition> finalCursor);
+Plan planFrame(const PlanSettings& settings, const ShownCells& shown, const ShownCells& target,
+               const PlanStart& start, std::optional<CursorPosition> finalCursor);
 
 }  // namespace platform

@@ -66,7 +66,7 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 }  // namespace
 
 TerminalWriter::TerminalWriter(TerminalFeatures features)
-    : features_(features), costs_(features.colourMode) {}
+    : features_(features) {}
 
 void TerminalWriter::resize(TerminalSize size) {
   size_ = size;
@@ -133,7 +133,7 @@ PlanSettings TerminalWriter::settings(std::uint8_t border) const {
 
 Plan TerminalWriter::planFromShadow(const ShownCells& target,
                                     std::optional<CursorPosition> finalCursor) {
-  return planFrame(settings(shownBorder_), costs_, shown_, target,
+  return planFrame(settings(shownBorder_), shown_, target,
                    startWithOutside(cursor_, pen_, shownBorder_), finalCursor);
 }
 
@@ -173,7 +173,7 @@ Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t borde
       }
       start = startWithOutside({}, blanks.pen, erased);
     }
-    Plan plan = planFrame(settings(border), costs_, cleared, target, start, finalCursor);
+    Plan plan = planFrame(settings(border), cleared, target, start, finalCursor);
     prepend(std::move(bytes), plan);
     if (!best || plan.bytes.size() < best->bytes.size()) best = std::move(plan);
   }
@@ -216,7 +216,7 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
     }
     if (freed) start.outsideBackground[static_cast<std::size_t>(row - 1)] = erased;
   }
-  Plan plan = planFrame(settings(shownBorder_), costs_, scrolled, target, start, finalCursor);
+  Plan plan = planFrame(settings(shownBorder_), scrolled, target, start, finalCursor);
   prepend(std::move(bytes), plan);
   return plan;
 }

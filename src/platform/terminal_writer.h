@@ -105,7 +105,6 @@ class TerminalWriter {
   PlanSettings settings(std::uint8_t border) const;
 
   TerminalFeatures features_;
-  PenCosts costs_;
   TerminalSize size_;
 
   // The shadow: valid once a frame has drawn the model on a terminal large

@@ -17,7 +17,11 @@ constexpr int red = 4;
 std::span<const PlacedText> menuTexts() { return layout::menuTexts; }
 std::span<const PlacedText> quitTexts() { return layout::quitTexts; }
 
-std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts) {
+std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts,
+                                     Colours colours) {
+  const bool plain = colours == Colours::terminalDefault;
+  const int foreground = plain ? -1 : black;
+  const int background = plain ? -1 : red;
   std::array<std::array<char, 80>, 25> expected{};
   for (auto& row : expected) row.fill('\0');
   for (const PlacedText& placed : texts) {
@@ -35,15 +39,16 @@ std::vector<std::string> differences(Session& session, std::span<const PlacedTex
       const CellView cell = session.cell(row, column);
       const char32_t character = text == '\0' ? U' ' : static_cast<char32_t>(text);
       // A blank's foreground does not show.
-      const bool foregroundRight = text == '\0' || cell.foreground == black;
-      if (cell.character != character || cell.background != red || !foregroundRight || cell.blink) {
+      const bool foregroundRight = text == '\0' || cell.foreground == foreground;
+      if (cell.character != character || cell.background != background || !foregroundRight ||
+          cell.blink) {
         char shown[16];
         std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(cell.character));
         found.push_back("row " + std::to_string(row) + " column " + std::to_string(column) + ": " + shown +
                         " colours " +
                         std::to_string(cell.foreground) + " on " + std::to_string(cell.background) +
                         (cell.blink ? " blinking" : "") + ", expected '" + std::string(1, text == '\0' ? ' ' : text) +
-                        "' black on red");
+                        (plain ? "' in the terminal's colours" : "' black on red"));
       }
     }
   }
@@ -56,8 +61,9 @@ std::string describe(const std::vector<std::string>& differences) {
   return text;
 }
 
-bool waitForScreen(Session& session, std::span<const PlacedText> texts, std::chrono::milliseconds deadline) {
-  return session.waitUntil([&] { return differences(session, texts).empty(); }, deadline);
+bool waitForScreen(Session& session, std::span<const PlacedText> texts, std::chrono::milliseconds deadline,
+                   Colours colours) {
+  return session.waitUntil([&] { return differences(session, texts, colours).empty(); }, deadline);
 }
 
 }  // namespace e2e

@@ -48,10 +48,11 @@ class ToneTest : public ::testing::Test {
   }
   void TearDown() override { discardCapture(); }
   void discardCapture() const { std::filesystem::remove(capturePath_); }
+  const std::string& capturePath() const { return capturePath_; }
 
   e2e::Options options(std::vector<std::string> more = {}) const {
     e2e::Options result;
-    result.environment = {"ALSA_CONFIG_PATH=" BRAINTEASERS_SOURCE_DIR "/tests/e2e/tone_capture.conf",
+    result.environment = {"ALSA_CONFIG_PATH=" BRAINTEASERS_TEST_DATA_DIR "/tone_capture.conf",
                           "BRAINTEASERS_TONE_CAPTURE=" + capturePath_};
     result.environment.insert(result.environment.end(), more.begin(), more.end());
     return result;
@@ -180,12 +181,26 @@ TEST_F(ToneTest, WithoutTheSoundLibraryTheRunGoesOnSilently) {
   EXPECT_FALSE(captured()) << "nothing reached a sound device";
 }
 
+TEST_F(ToneTest, NoSoundOpensNoSoundDeviceAndTheTrickGoesOn) {
+  std::vector<std::string> argv{BRAINTEASERS_BINARY, "--no-sound"};
+  e2e::Session session(argv, options());
+  ASSERT_TRUE(waitForMenu(session));
+  session.type("1");
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  // With sound, the whole tone is in the capture within this time (the
+  // test above); silent, the device is never opened.
+  EXPECT_FALSE(session.waitUntil([&] { return std::filesystem::exists(capturePath()); }, 1s))
+      << "the sound device was opened";
+  session.type("7\r");
+  ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
+}
+
 TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {
   // The wall clock starts a second before midnight, so the first pause of
   // the trick spans it; monotonic time stays real, which the tone channel
   // and the waits on condition variables need.
   e2e::Session session(options({
-      "LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+      "LD_PRELOAD=" BRAINTEASERS_FAKETIME_LIBRARY,
       "FAKETIME=@2026-12-22 23:59:59",
       "FAKETIME_DONT_FAKE_MONOTONIC=1",
       // A build with the address sanitizer wants its runtime loaded first.

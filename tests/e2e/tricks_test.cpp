@@ -28,14 +28,13 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Rows;
 
-constexpr const char* fakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 // Long enough for a whole trick's pauses at the real speed, should the
 // faster clock not take.
 constexpr auto trickDeadline = 30s;
 
 e2e::Options fasterClock() {
   e2e::Options options;
-  options.environment = {std::string("LD_PRELOAD=") + fakeTimeLibrary, "FAKETIME=+0 x20",
+  options.environment = {"LD_PRELOAD=" BRAINTEASERS_FAKETIME_LIBRARY, "FAKETIME=+0 x20",
                          "FAKETIME_DONT_FAKE_MONOTONIC=1",
                          // A sanitized build must accept the preloaded library.
                          "ASAN_OPTIONS=verify_asan_link_order=0"};
@@ -106,7 +105,7 @@ const std::string menuTitle = std::string(17, ' ') + "HEY, WHIZ-KID, HOW ABOUT S
 // The source line of a trick's statement, in the hexadecimal the report's
 // address ends with.
 std::string lineAddressOf(const std::string& file, const std::string& statement) {
-  std::ifstream source(std::filesystem::path(BRAINTEASERS_SOURCE_DIR) / "src" / "tricks" / file);
+  std::ifstream source(std::filesystem::path(BRAINTEASERS_TEST_DATA_DIR) / file);
   int number = 0;
   for (std::string line; std::getline(source, line);) {
     ++number;

@@ -1,0 +1,82 @@
+// The command line and NO_COLOR: which action they ask for, which opt-outs
+// they turn on, and what a wrong one is told.
+
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::CommandLineAction;
+
+platform::CommandLine read(std::vector<std::string> arguments, const char* noColor = nullptr) {
+  arguments.insert(arguments.begin(), "brainteasers");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return platform::readCommandLine(static_cast<int>(arguments.size()), argv.data(), noColor);
+}
+
+TEST(CommandLineTest, OptionsAndNoColorChooseTheActionAndTheOptOuts) {
+  const struct Case {
+    std::vector<std::string> arguments;
+    const char* noColor;
+    CommandLineAction action;
+    bool sound;
+    bool colour;
+  } cases[] = {
+      {{}, nullptr, CommandLineAction::run, true, true},
+      {{"--no-sound"}, nullptr, CommandLineAction::run, false, true},
+      {{"--no-color"}, nullptr, CommandLineAction::run, true, false},
+      {{"--no-color", "--no-sound"}, nullptr, CommandLineAction::run, false, false},
+      {{"--no-so"}, nullptr, CommandLineAction::run, false, true},  // getopt's abbreviation
+      {{"--"}, nullptr, CommandLineAction::run, true, true},
+      // NO_COLOR counts when it is set and not empty, whatever its value.
+      {{}, "1", CommandLineAction::run, true, false},
+      {{}, "0", CommandLineAction::run, true, false},
+      {{}, "", CommandLineAction::run, true, true},
+      {{"--help"}, nullptr, CommandLineAction::showHelp, true, true},
+      {{"--version"}, nullptr, CommandLineAction::showVersion, true, true},
+      {{"--no-sound", "--version"}, nullptr, CommandLineAction::showVersion, false, true},
+  };
+  for (const Case& c : cases) {
+    std::string context;
+    for (const std::string& argument : c.arguments) context += " " + argument;
+    SCOPED_TRACE("arguments:" + context + ", NO_COLOR " + (c.noColor ? c.noColor : "unset"));
+    const platform::CommandLine commandLine = read(c.arguments, c.noColor);
+    EXPECT_EQ(commandLine.action, c.action);
+    EXPECT_EQ(commandLine.sound, c.sound);
+    EXPECT_EQ(commandLine.colour, c.colour);
+    EXPECT_EQ(commandLine.problem, "");
+  }
+}
+
+TEST(CommandLineTest, AnUnknownOptionOrAStrayArgumentIsMisuseNamingIt) {
+  const struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  } cases[] = {
+      {{"--colour"}, "unknown option '--colour'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--help=all"}, "unknown option '--help=all'"},
+      {{"--no"}, "unknown option '--no'"},  // --no-sound or --no-color
+      {{"play"}, "unexpected argument 'play'"},
+      {{"--no-sound", "play", "--help"}, "unexpected argument 'play'"},
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--help", "extra"}, "unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    std::string context;
+    for (const std::string& argument : c.arguments) context += " " + argument;
+    SCOPED_TRACE("arguments:" + context);
+    const platform::CommandLine commandLine = read(c.arguments);
+    EXPECT_EQ(commandLine.action, CommandLineAction::misuse);
+    EXPECT_EQ(commandLine.problem, c.problem);
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@
 #include "tricks/positively_three.h"
 #include "tricks/stage.h"
 #include "tricks/three_in_a_row.h"
+#include "worked_examples.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
+using layout::Rows;
 
 // The last row the menu leaves; a trick starts two rows below it.
 constexpr std::string_view menuEdge = "(the menu ends here)";
@@ -49,6 +51,20 @@ class TricksTest : public ::testing::Test {
     rig.keys.type(keys);
     trick.run();
     EXPECT_TRUE(rig.keys.keys.empty()) << "keys left over after the trick returned";
+  }
+  // The worked example that the menu key chooses, as the end-to-end tests
+  // have it, typed with "n" at the closing question: the rows it leaves.
+  template <typename Trick>
+  Rows runWorkedExample(std::string_view menuKey) {
+    const auto example =
+        std::ranges::find(layout::workedExamples, menuKey, &layout::TrickSession::key);
+    if (example == layout::workedExamples.end()) throw std::logic_error("no such worked example");
+    std::string keys;
+    for (const layout::Answer& answer : example->answers) keys += answer.keys;
+    run<Trick>(keys + "n\r");
+    Rows rows = example->rows;
+    rows.back() += " n";
+    return rows;
   }
 
  protected:
@@ -96,19 +112,7 @@ std::string describe(const Rows& rows) {
 // --- POSITIVELY THREE -------------------------------------------------------
 
 TEST_F(TricksTest, PositivelyThreeWorkedExample) {
-  positivelyThree("7\rn\r");
-  const Rows expected{
-      "Pick a number from 1 to 9 = 7",
-      "let's multiply that by 3: 7 x 3 = 21",
-      "let's add 1 to that: 21 + 1 = 22",
-      "now let's multiply THAT by 3: 22 x 3 = 66",
-      "now add back the original number: 66 + 7 = 73",
-      "",
-      "You see, the answer will always end with a 3!",
-      "Strike off the 3, and what's left is the ORIGINAL number! 7",
-      "",
-      "you wanna try another? n",
-  };
+  const Rows expected = runWorkedExample<tricks::PositivelyThree>("1");
   EXPECT_EQ(transcript(), expected) << describe(transcript());
   EXPECT_EQ(pausedAfter, Rows(expected.begin() + 1, expected.begin() + 5));
   EXPECT_EQ(rig.console.cursorColumn(), 1);
@@ -215,25 +219,7 @@ TEST_F(TricksTest, ThreeInARowRefusesTheRestWithItsMessage) {
 // --- AGES & AGES ------------------------------------------------------------
 
 TEST_F(TricksTest, AgesAndAgesWorkedExample) {
-  agesAndAges("35\r42\rn\r");
-  const Rows expected{
-      "what is your AGE in years? = 35",
-      "let's multiply that by 2: 35 x 2 = 70",
-      "let's add 5 to that: 70 + 5 = 75",
-      "now let's multiply that by 50: 75 x 50 = 3750",
-      "and then subtract 365: 3750 - 365 = 3385",
-      "got any small change (under $1.00)?...how many cents? = 42",
-      "",
-      "let's add that to what we've got so far: 3385 + 42 = 3427",
-      "just for fun, let's add another 115: 3427 + 115 = 3542",
-      "",
-      "So, you must be 35 years old!",
-      "     (...look at the first one or two digits) ...",
-      "And you've only got 42 cents in your pocket",
-      "     (...look at the last two digits) ...",
-      "",
-      "you wanna see that again? n",
-  };
+  const Rows expected = runWorkedExample<tricks::AgesAndAges>("3");
   EXPECT_EQ(transcript(), expected) << describe(transcript());
   EXPECT_EQ(pausedAfter, (Rows{expected[1], expected[2], expected[3], expected[4], expected[7],
                                expected[8], expected[11]}));
@@ -290,24 +276,7 @@ TEST_F(TricksTest, AgesAndAgesCutsTheRevealFromTheTotalsText) {
 // --- HAPPY BIRTH-DATE -------------------------------------------------------
 
 TEST_F(TricksTest, HappyBirthDateWorkedExample) {
-  happyBirthDate("7\r35\rn\r");
-  const Rows expected{
-      "give me the NUMBER of the month you were BORN in = 7",
-      "let's multiply that by 2: 7 x 2 = 14",
-      "let's add 5 to that: 14 + 5 = 19",
-      "now let's multiply that by 50: 19 x 50 = 950",
-      "how old are you? = 35",
-      "",
-      "let's add that to what we've got so far: 950 + 35 = 985",
-      "now let's subtract 250: 985 - 250 = 735",
-      "",
-      "You were born in the month of July",
-      "     ... (look at the first one or two digits) ...",
-      "and you are 35 years old!",
-      "     ... (look at the last two digits) ...",
-      "",
-      "you wanna try me again? n",
-  };
+  const Rows expected = runWorkedExample<tricks::HappyBirthDate>("4");
   EXPECT_EQ(transcript(), expected) << describe(transcript());
   EXPECT_EQ(pausedAfter, (Rows{expected[1], expected[2], expected[3], expected[6], expected[7],
                                expected[10]}));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/build_settings.h"
 #include "app/program.h"
 #include "platform/command_line.h"
 #include "platform/sound.h"
@@ -18,7 +19,8 @@ int main(int argc, char* argv[]) {
   const platform::CommandLine commandLine =
       platform::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
   if (commandLine.action != platform::CommandLineAction::run) {
-    return platform::answerCommandLine(commandLine);
+    return platform::answerCommandLine(
+        commandLine, {app::buildSettings::version, app::buildSettings::keysDocument});
   }
   // Then the terminal, so that one that cannot show the screen is refused
   // before anything else is touched.
@@ -36,5 +38,6 @@ int main(int argc, char* argv[]) {
   const std::unique_ptr<console::Speaker> speaker = platform::openSpeaker(commandLine.sound);
   return app::runProgram(app::Platform{*terminal, *terminal, *terminal, clock, *speaker,
                                        standardInput, standardOutput, handles,
-                                       BRAINTEASERS_MODULE_NAME});
+                                       app::buildSettings::moduleName,
+                                       app::buildSettings::catalogPhoneNumber});
 }

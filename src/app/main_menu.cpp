@@ -25,8 +25,6 @@ constexpr std::array<Choice, 4> choices{{
 
 }  // namespace
 
-std::string_view catalogPhoneNumber() { return BRAINTEASERS_CATALOG_PHONE_NUMBER; }
-
 void MainMenu::draw() {
   console::Console& c = console_;
   c.hideKeyLabels();

@@ -35,7 +35,4 @@ class MainMenu {
   std::string_view catalogPhoneNumber_;
 };
 
-// The build's telephone number for the quit screen.
-std::string_view catalogPhoneNumber();
-
 }  // namespace app

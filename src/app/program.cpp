@@ -29,7 +29,7 @@ int runProgram(const Platform& platform) {
   MainMenu menu(console, keyboard, tones,
                 {[&] { positivelyThree.run(); }, [&] { threeInARow.run(); },
                  [&] { agesAndAges.run(); }, [&] { happyBirthDate.run(); }},
-                catalogPhoneNumber());
+                platform.catalogPhoneNumber);
 
   console::Runtime runtime(console::RuntimeParts{console, keyboard, tones, platform.clock,
                                                  platform.standardOutput, platform.handOver,

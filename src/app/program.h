@@ -24,6 +24,7 @@ struct Platform {
   console::ByteSink& standardOutput;
   console::StandardHandles handles;
   std::string_view moduleName;  // eight characters, blank-padded
+  std::string_view catalogPhoneNumber;
 };
 
 // Runs the program from start-up to the end of the run; gives the exit code.

@@ -59,7 +59,7 @@ CommandLine readCommandLine(int argc, char* argv[], const char* noColor) {
   return commandLine;
 }
 
-std::string usageText() {
+std::string usageText(const ProgramFacts& facts) {
   return "Usage: brainteasers [OPTION]...\n"
          "Four arithmetic brain-teasers on an 80 x 25 text screen: at the menu, 1 to 4\n"
          "start one, Q quits.\n"
@@ -73,21 +73,25 @@ std::string usageText() {
          "run-time error, 2 for a wrong command line, 130 after Ctrl+C while an answer\n"
          "is typed.\n"
          "\n"
-         "The keys: brainteasers(6) and " BRAINTEASERS_KEYS_DOCUMENT ".\n";
+         "The keys: brainteasers(6) and " +
+         std::string(facts.keysDocument) + ".\n";
 }
 
-std::string versionText() { return "brainteasers " BRAINTEASERS_VERSION "\n"; }
+std::string versionText(const ProgramFacts& facts) {
+  return "brainteasers " + std::string(facts.version) + "\n";
+}
 
-int answerCommandLine(const CommandLine& commandLine) {
+int answerCommandLine(const CommandLine& commandLine, const ProgramFacts& facts) {
   switch (commandLine.action) {
     case CommandLineAction::showHelp:
-      std::fputs(usageText().c_str(), stdout);
+      std::fputs(usageText(facts).c_str(), stdout);
       break;
     case CommandLineAction::showVersion:
-      std::fputs(versionText().c_str(), stdout);
+      std::fputs(versionText(facts).c_str(), stdout);
       break;
     case CommandLineAction::misuse:
-      std::fprintf(stderr, "brainteasers: %s\n%s", commandLine.problem.c_str(), usageText().c_str());
+      std::fprintf(stderr, "brainteasers: %s\n%s", commandLine.problem.c_str(),
+                   usageText(facts).c_str());
       return 2;
     case CommandLineAction::run:
       break;

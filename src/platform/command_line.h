@@ -4,6 +4,7 @@
 // program, with colour and sound.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,13 +21,19 @@ struct CommandLine {
 // it is not set; set and not empty, it turns colour off like --no-color).
 CommandLine readCommandLine(int argc, char* argv[], const char* noColor);
 
+// What --help and --version tell of the build.
+struct ProgramFacts {
+  std::string_view version;
+  std::string_view keysDocument;  // where the list of keys is installed
+};
+
 // For every action but run: writes the help or the version to standard
 // output (exit code 0), or the problem and the usage to standard error
 // (exit code 2), and gives the exit code.
-int answerCommandLine(const CommandLine& commandLine);
+int answerCommandLine(const CommandLine& commandLine, const ProgramFacts& facts);
 
 // The texts --help and --version print.
-std::string usageText();
-std::string versionText();
+std::string usageText(const ProgramFacts& facts);
+std::string versionText(const ProgramFacts& facts);
 
 }  // namespace platform

@@ -66,13 +66,7 @@ void append(std::string& bytes, const Step& step) {
     case Piece::none:
       return;
     case Piece::position:
-      bytes += "\x1b[";
-      if (step.count != 1 || step.column != 1) bytes += std::to_string(step.count);
-      if (step.column != 1) {
-        bytes += ';';
-        bytes += std::to_string(step.column);
-      }
-      bytes += 'H';
+      bytes += cursorPosition(step.count, step.column);
       return;
     case Piece::column:
       bytes += controlSequence(step.count, 'G');
@@ -103,7 +97,7 @@ void append(std::string& bytes, const Step& step) {
       bytes.append(static_cast<std::size_t>(step.count), '\b');
       return;
     case Piece::reverseIndexes:
-      for (int i = 0; i < step.count; ++i) bytes += "\x1bM";
+      for (int i = 0; i < step.count; ++i) bytes += reverseIndex;
       return;
   }
 }

@@ -11,8 +11,6 @@ namespace {
 
 using console::screenColumns;
 
-constexpr std::string_view eraseToLineEnd = "\x1b[K";  // EL
-
 PenNeed needOf(const ShownCell& cell) {
   if (cell.isBlank()) return {std::nullopt, cell.background, std::nullopt};
   return {cell.foreground, cell.background, cell.blink};
@@ -130,7 +128,7 @@ class Planner {
         const bool toLineEnd =
             runEnd == screenColumns && (!wide() || cell.background == settings_.border);
         if (toLineEnd &&
-            (blanksCost > static_cast<int>(eraseToLineEnd.size()) || !outsideRight)) {
+            (blanksCost > static_cast<int>(std::string_view(eraseToLineEnd).size()) || !outsideRight)) {
           erase(cell.background, eraseToLineEnd);
           outsideRight = true;
           break;

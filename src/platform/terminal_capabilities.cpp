@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/control_sequences.h"
+
 // Last: term.h defines a macro for every capability name.
 #include <curses.h>
 #include <term.h>
@@ -45,7 +47,7 @@ TerminalCapabilities readTerminalCapabilities(std::string_view term) {
   capabilities.described = true;
   const char* cursorAddress = tigetstr("cup");
   capabilities.addressable = hasString("cup") && tigetflag("hc") <= 0 &&
-                             std::string_view(cursorAddress).starts_with("\x1b[");
+                             std::string_view(cursorAddress).starts_with(controlSequenceIntroducer);
   capabilities.backgroundErase = tigetflag("bce") > 0;
   capabilities.colours = std::max(tigetnum("colors"), 0);
   capabilities.cursorShape = hasString("Ss");

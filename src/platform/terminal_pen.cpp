@@ -1,5 +1,7 @@
 #include "platform/terminal_pen.h"
 
+#include "platform/control_sequences.h"
+
 namespace platform {
 namespace {
 
@@ -7,8 +9,6 @@ void appendParameter(std::string& parameters, const std::string& parameter) {
   if (!parameters.empty()) parameters += ';';
   parameters += parameter;
 }
-
-std::string sgr(const std::string& parameters) { return "\x1b[" + parameters + "m"; }
 
 }  // namespace
 
@@ -21,9 +21,9 @@ PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
     return {{}, from};
   }
   // From a reset: every needed part is set anew.
-  std::string fromReset = "0";
+  std::string fromReset = resetParameter;
   Pen afterReset{unknownColour, need.background, need.blink.value_or(false)};
-  if (need.blink.value_or(false)) appendParameter(fromReset, "5");
+  if (need.blink.value_or(false)) appendParameter(fromReset, blinkParameter);
   // The reset itself gives the default colours.
   if (need.foreground && *need.foreground != defaultColour) {
     appendParameter(fromReset, foregroundParameters(mode, *need.foreground));
@@ -32,13 +32,13 @@ PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
   if (need.background != defaultColour) {
     appendParameter(fromReset, backgroundParameters(mode, need.background));
   }
-  if (!from.blink) return {sgr(fromReset), afterReset};
+  if (!from.blink) return {selectGraphicRendition(fromReset), afterReset};
 
   // Step by step: only the parts that differ.
   std::string changes;
   Pen after = from;
   if (need.blink && *need.blink != *from.blink) {
-    appendParameter(changes, *need.blink ? "5" : "25");
+    appendParameter(changes, *need.blink ? blinkParameter : steadyParameter);
     after.blink = need.blink;
   }
   if (need.foreground && *need.foreground != from.foreground) {
@@ -50,8 +50,8 @@ PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
     after.background = need.background;
   }
   if (changes.empty()) return {{}, from};
-  if (fromReset.size() < changes.size()) return {sgr(fromReset), afterReset};
-  return {sgr(changes), after};
+  if (fromReset.size() < changes.size()) return {selectGraphicRendition(fromReset), afterReset};
+  return {selectGraphicRendition(changes), after};
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/control_sequences.h"
+
 namespace platform {
 namespace {
 
@@ -13,18 +15,16 @@ using console::windowBottom;
 using console::windowTop;
 
 constexpr std::uint64_t windowRows = windowBottom - windowTop + 1;
-constexpr std::string_view hideCursor = "\x1b[?25l";
-constexpr std::string_view showCursor = "\x1b[?25h";
 
-// DECSCUSR. The PC's cursor blinks in both its shapes, so both forms blink
+// The PC's cursor blinks in both its shapes, so both forms blink
 // here too: the thin underline as an underline, the lower half of the cell
 // (no terminal has it) as a block, which is as plainly the other shape.
 std::string_view cursorShapeBytes(console::CursorShape shape) {
   switch (shape) {
     case console::CursorShape::thinUnderline:
-      return "\x1b[3 q";
+      return blinkingUnderlineCursor;
     case console::CursorShape::lowerHalf:
-      return "\x1b[1 q";
+      return blinkingBlockCursor;
   }
   return {};
 }
@@ -161,7 +161,7 @@ Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t borde
   std::optional<Plan> best;
   for (const PenNeed& need : needs) {
     const PenChange pen = changePen(features_.colourMode, pen_, need);
-    std::string bytes = pen.bytes + "\x1b[2J";
+    std::string bytes = pen.bytes + eraseScreen;
     PlanStart start = startWithOutside(cursor_, pen.pen, erased);
     if (erased != border && size_.rows > screenRows) {
       // The rows below the screen, which no plan reaches, in blanks.
@@ -202,8 +202,8 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
     after = {screenRows, 1};
     bytes += cursorMove(cursor_, after) + std::string(scrolls, '\n');
   } else {
-    bytes += "\x1b[" + std::to_string(windowTop) + ";" + std::to_string(windowBottom) + "r\x1b[" +
-             std::to_string(windowBottom) + "H" + std::string(scrolls, '\n') + "\x1b[r";
+    bytes += scrollMargins(windowTop, windowBottom) + cursorPosition(windowBottom, 1) +
+             std::string(scrolls, '\n') + resetScrollMargins;
   }
 
   ShownCells scrolled = shown_;
@@ -297,7 +297,8 @@ std::string TerminalWriter::noticeFrame() {
 
   std::string bytes;
   if (cursorVisible_ != false) bytes += hideCursor;
-  bytes += "\x1b[0m\x1b[2J";
+  bytes += resetRendition;
+  bytes += eraseScreen;
   for (int line = 0; line < shownLines; ++line) {
     const std::string& words = lines[static_cast<std::size_t>(line)];
     const int column = std::max(1, (size_.columns - static_cast<int>(words.size())) / 2 + 1);
@@ -324,8 +325,8 @@ std::string TerminalWriter::restore(const console::Screen& screen) const {
   }
   // DECSTBM homes the cursor, so the cursor is placed last; below the last
   // row a line end scrolls the whole terminal up to make the row.
-  std::string bytes = "\x1b[0m\x1b[r";
-  if (features_.cursorShape) bytes += "\x1b[0 q";
+  std::string bytes = std::string(resetRendition) + resetScrollMargins;
+  if (features_.cursorShape) bytes += defaultCursorShape;
   bytes += showCursor;
   const int lastRow = std::max(size_.rows, 1);
   bytes += cursorMove({}, {std::clamp(row, 1, lastRow), 1});
@@ -337,15 +338,15 @@ std::string TerminalWriter::clearOutside() const {
   std::string bytes;
   if (drawn_ && !noticeSize_ && (size_.columns > screenColumns || size_.rows > screenRows)) {
     // Erases in the default rendition: the default background, bce or not.
-    bytes += "\x1b[0m";
+    bytes += resetRendition;
     CursorPosition cursor;
     if (size_.columns > screenColumns) {
       for (int row = 1; row <= shownRows(); ++row) {
-        bytes += cursorMove(cursor, {row, screenColumns + 1}) + "\x1b[K";
+        bytes += cursorMove(cursor, {row, screenColumns + 1}) + eraseToLineEnd;
         cursor = {row, screenColumns + 1};
       }
     }
-    if (size_.rows > screenRows) bytes += cursorMove(cursor, {screenRows + 1, 1}) + "\x1b[J";
+    if (size_.rows > screenRows) bytes += cursorMove(cursor, {screenRows + 1, 1}) + eraseToScreenEnd;
   }
   return bytes;
 }

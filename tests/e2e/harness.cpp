@@ -14,25 +14,22 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "virtual_terminal.h"
 
 extern char** environ;
 
 namespace e2e {
 namespace {
 
-// The 16 PC text colours, by VGA palette index.
-constexpr std::array<std::uint32_t, 16> vgaRgb{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-// The terminal's 16 colours come in ANSI order (black, red, green, yellow,
-// blue, magenta, cyan, white, then the bright ones): their VGA indexes.
-constexpr std::array<int, 16> vgaOfAnsi{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+using testing_terminal::Rgb;
+using testing_terminal::vgaColours;
+using testing_terminal::VirtualTerminal;
+
 // Where nothing set a colour, the terminal shows light grey on black.
 constexpr int defaultForeground = 7;
 constexpr int defaultBackground = 0;
@@ -41,24 +38,18 @@ constexpr int defaultBackground = 0;
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-std::uint32_t rgbOf(const VTermColor& color) {
-  return static_cast<std::uint32_t>(color.rgb.red) << 16 |
-         static_cast<std::uint32_t>(color.rgb.green) << 8 | color.rgb.blue;
+std::uint32_t hexOf(Rgb rgb) {
+  return static_cast<std::uint32_t>(rgb.red) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue;
 }
 
-int nearestVga(std::uint32_t rgb) {
-  const auto distance = [rgb](std::uint32_t other) {
-    long total = 0;
-    for (int shift : {16, 8, 0}) {
-      const long d = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((other >> shift) & 0xFF);
-      total += d * d;
-    }
-    return total;
+int nearestVga(Rgb rgb) {
+  const auto distance = [rgb](Rgb other) {
+    const auto square = [](int a, int b) { return static_cast<long>(a - b) * (a - b); };
+    return square(rgb.red, other.red) + square(rgb.green, other.green) + square(rgb.blue, other.blue);
   };
-  const auto best = std::min_element(vgaRgb.begin(), vgaRgb.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return distance(a) < distance(b);
-  });
-  return static_cast<int>(best - vgaRgb.begin());
+  const auto best = std::min_element(vgaColours.begin(), vgaColours.end(),
+                                     [&](Rgb a, Rgb b) { return distance(a) < distance(b); });
+  return static_cast<int>(best - vgaColours.begin());
 }
 
 struct ShownColour {
@@ -67,55 +58,14 @@ struct ShownColour {
   std::uint32_t rgb = 0;
 };
 
-// Colours 16 to 255 as xterm and its kin show them (libvterm's own cube
-// differs): a 6 x 6 x 6 cube, then 24 greys.
-std::uint32_t xtermRgb(int index) {
-  if (index >= 232) {
-    const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
-    return grey << 16 | grey << 8 | grey;
-  }
-  constexpr std::array<std::uint32_t, 6> levels{0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
-  const int cube = index - 16;
-  return levels[static_cast<std::size_t>(cube / 36)] << 16 | levels[static_cast<std::size_t>(cube / 6 % 6)] << 8 |
-         levels[static_cast<std::size_t>(cube % 6)];
-}
-
-ShownColour shownColour(VTermScreen* screen, VTermColor color, bool isDefault, int defaultVga) {
-  if (isDefault) return {-1, -1, vgaRgb[static_cast<std::size_t>(defaultVga)]};
+ShownColour shownColour(const VirtualTerminal& terminal, VTermColor color, bool isDefault, int defaultVga) {
+  if (isDefault) return {-1, -1, hexOf(vgaColours[static_cast<std::size_t>(defaultVga)])};
   ShownColour shown;
   if (VTERM_COLOR_IS_INDEXED(&color)) shown.index = color.indexed.idx;
-  if (shown.index >= 16) {
-    shown.rgb = xtermRgb(shown.index);
-  } else {
-    vterm_screen_convert_color_to_rgb(screen, &color);
-    shown.rgb = rgbOf(color);
-  }
-  shown.vga = nearestVga(shown.rgb);
+  const Rgb rgb = terminal.rgbOf(color);
+  shown.rgb = hexOf(rgb);
+  shown.vga = nearestVga(rgb);
   return shown;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string hexColour(std::uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb));
-  return text;
 }
 
 // The environment of the child: ours, the terminal's defaults, then the
@@ -157,20 +107,9 @@ struct Session::State {
   int master = -1;
   int slave = -1;  // kept open so the terminal outlives the program
   termios initial{};
-  VTerm* terminal = nullptr;
-  VTermScreen* screen = nullptr;
-  VTermState* terminalState = nullptr;
-  // A second parser over the same output, for the modes libvterm keeps to
-  // itself (keypad and cursor-key modes).
-  VTerm* modeParser = nullptr;
+  VirtualTerminal terminal;
 
   std::string output;
-  int bells = 0;
-  bool cursorVisible = true;
-  CursorShape cursorShape = CursorShape::block;
-  bool alternateScreen = false;
-  bool keypadApplication = false;
-  bool cursorKeysApplication = false;
   std::optional<ExitStatus> exitStatus;
   long sleepsAtLastType = 0;
 
@@ -179,7 +118,6 @@ struct Session::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
-  void setUpTerminal(int rows, int columns);
   void spawn(std::vector<std::string> argv, const Options& options);
   void drain();
   void waitForOutput(std::chrono::nanoseconds timeout);
@@ -188,16 +126,10 @@ struct Session::State {
   // switches (each one a sleep); 0 and -1 once the process is gone.
   char processState() const;
   long voluntarySleeps() const;
-
-  static int onSetTermProp(VTermProp prop, VTermValue* value, void* user);
-  static int onBell(void* user);
-  static int onEscape(const char* bytes, size_t length, void* user);
-  static int onCsi(const char* leader, const long arguments[], int count, const char* intermediates,
-                   char command, void* user);
 };
 
-Session::State::State(const std::vector<std::string>& argv, const Options& options) {
-  setUpTerminal(options.rows, options.columns);
+Session::State::State(const std::vector<std::string>& argv, const Options& options)
+    : terminal(options.rows, options.columns) {
   spawn(argv, options);
 }
 
@@ -209,47 +141,6 @@ Session::State::~State() {
   }
   if (master >= 0) close(master);
   if (slave >= 0) close(slave);
-  if (terminal != nullptr) vterm_free(terminal);
-  if (modeParser != nullptr) vterm_free(modeParser);
-}
-
-void Session::State::setUpTerminal(int rows, int columns) {
-  terminal = vterm_new(rows, columns);
-  vterm_set_utf8(terminal, 1);
-  screen = vterm_obtain_screen(terminal);
-  terminalState = vterm_obtain_state(terminal);
-  static const VTermScreenCallbacks screenCallbacks{
-      .damage = nullptr,
-      .moverect = nullptr,
-      .movecursor = nullptr,
-      .settermprop = &State::onSetTermProp,
-      .bell = &State::onBell,
-      .resize = nullptr,
-      .sb_pushline = nullptr,
-      .sb_popline = nullptr,
-  };
-  vterm_screen_set_callbacks(screen, &screenCallbacks, this);
-  vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_reset(screen, 1);
-  for (std::size_t ansi = 0; ansi < vgaOfAnsi.size(); ++ansi) {
-    const std::uint32_t rgb = vgaRgb[static_cast<std::size_t>(vgaOfAnsi[ansi])];
-    VTermColor colour;
-    vterm_color_rgb(&colour, static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                    static_cast<std::uint8_t>(rgb));
-    vterm_state_set_palette_color(terminalState, static_cast<int>(ansi), &colour);
-  }
-
-  modeParser = vterm_new(rows, columns);
-  static const VTermParserCallbacks parserCallbacks{
-      .text = nullptr,
-      .control = nullptr,
-      .escape = &State::onEscape,
-      .csi = &State::onCsi,
-      .osc = nullptr,
-      .dcs = nullptr,
-      .resize = nullptr,
-  };
-  vterm_parser_set_callbacks(modeParser, &parserCallbacks, this);
 }
 
 void Session::State::spawn(std::vector<std::string> argv, const Options& options) {
@@ -322,8 +213,7 @@ void Session::State::drain() {
     if (count > 0) {
       const auto length = static_cast<std::size_t>(count);
       output.append(buffer.data(), length);
-      vterm_input_write(terminal, buffer.data(), length);
-      vterm_input_write(modeParser, buffer.data(), length);
+      terminal.feed(std::string_view(buffer.data(), length));
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -373,61 +263,6 @@ long Session::State::voluntarySleeps() const {
   return -1;
 }
 
-int Session::State::onSetTermProp(VTermProp prop, VTermValue* value, void* user) {
-  auto& self = *static_cast<State*>(user);
-  switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      self.cursorVisible = value->boolean != 0;
-      break;
-    case VTERM_PROP_CURSORSHAPE:
-      switch (value->number) {
-        case VTERM_PROP_CURSORSHAPE_BLOCK: self.cursorShape = CursorShape::block; break;
-        case VTERM_PROP_CURSORSHAPE_UNDERLINE: self.cursorShape = CursorShape::underline; break;
-        case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self.cursorShape = CursorShape::barLeft; break;
-        default: self.cursorShape = CursorShape::unknown; break;
-      }
-      break;
-    case VTERM_PROP_ALTSCREEN:
-      self.alternateScreen = value->boolean != 0;
-      break;
-    default:
-      break;
-  }
-  return 1;
-}
-
-int Session::State::onBell(void* user) {
-  ++static_cast<State*>(user)->bells;
-  return 1;
-}
-
-int Session::State::onEscape(const char* bytes, size_t length, void* user) {
-  auto& self = *static_cast<State*>(user);
-  if (length != 1) return 0;
-  switch (bytes[0]) {
-    case '=': self.keypadApplication = true; break;   // DECKPAM
-    case '>': self.keypadApplication = false; break;  // DECKPNM
-    case 'c':                                         // full reset
-      self.keypadApplication = false;
-      self.cursorKeysApplication = false;
-      break;
-    default: return 0;
-  }
-  return 1;
-}
-
-int Session::State::onCsi(const char* leader, const long arguments[], int count, const char* intermediates,
-                          char command, void* user) {
-  auto& self = *static_cast<State*>(user);
-  const bool privateMode = leader != nullptr && std::strcmp(leader, "?") == 0;
-  const bool noIntermediates = intermediates == nullptr || intermediates[0] == '\0';
-  if (!privateMode || !noIntermediates || (command != 'h' && command != 'l')) return 0;
-  for (int i = 0; i < count; ++i) {
-    if (CSI_ARG(arguments[i]) == 1) self.cursorKeysApplication = command == 'h';  // DECCKM
-  }
-  return 1;
-}
-
 Session::Session(Options options) : Session({BRAINTEASERS_BINARY}, std::move(options)) {}
 
 Session::Session(std::vector<std::string> argv, Options options)
@@ -457,7 +292,7 @@ void Session::resize(int rows, int columns) {
   State& s = *state_;
   // Output written before the resize is read at the old size.
   s.drain();
-  vterm_set_size(s.terminal, rows, columns);
+  s.terminal.resize(rows, columns);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -503,12 +338,9 @@ bool Session::waitForText(int row, int column, std::string_view text, std::chron
   std::string expected(text);
   return waitUntil(
       [&] {
-        int rows = 0;
-        int columns = 0;
-        vterm_get_size(state_->terminal, &rows, &columns);
         std::string shown;
-        for (int c = column; c <= columns && shown.size() < expected.size(); ++c) {
-          appendUtf8(shown, cell(row, c).character);
+        for (int c = column; c <= columns() && shown.size() < expected.size(); ++c) {
+          testing_terminal::appendUtf8(shown, cell(row, c).character);
         }
         return shown == expected;
       },
@@ -547,24 +379,20 @@ bool Session::waitForIdle(std::chrono::milliseconds deadline) {
 CellView Session::cell(int row, int column) {
   State& s = *state_;
   s.drain();
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(s.terminal, &rows, &columns);
-  if (row < 1 || row > rows || column < 1 || column > columns) {
+  if (row < 1 || row > s.terminal.rows() || column < 1 || column > s.terminal.columns()) {
     throw std::out_of_range("cell " + std::to_string(row) + "," + std::to_string(column));
   }
-  VTermScreenCell raw{};
-  vterm_screen_get_cell(s.screen, VTermPos{row - 1, column - 1}, &raw);
+  const VirtualTerminal::Cell raw = s.terminal.cell(row, column);
   ShownColour foreground =
-      shownColour(s.screen, raw.fg, VTERM_COLOR_IS_DEFAULT_FG(&raw.fg), defaultForeground);
+      shownColour(s.terminal, raw.foreground, VTERM_COLOR_IS_DEFAULT_FG(&raw.foreground), defaultForeground);
   ShownColour background =
-      shownColour(s.screen, raw.bg, VTERM_COLOR_IS_DEFAULT_BG(&raw.bg), defaultBackground);
-  if (raw.attrs.reverse != 0) std::swap(foreground, background);
+      shownColour(s.terminal, raw.background, VTERM_COLOR_IS_DEFAULT_BG(&raw.background), defaultBackground);
+  if (raw.reverse) std::swap(foreground, background);
   CellView view;
-  view.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+  view.character = raw.character;
   view.foreground = foreground.vga;
   view.background = background.vga;
-  view.blink = raw.attrs.blink != 0;
+  view.blink = raw.blink;
   view.foregroundIndex = foreground.index;
   view.backgroundIndex = background.index;
   view.foregroundRgb = foreground.rgb;
@@ -572,26 +400,15 @@ CellView Session::cell(int row, int column) {
   return view;
 }
 
-int Session::rows() {
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(state_->terminal, &rows, &columns);
-  return rows;
-}
+int Session::rows() { return state_->terminal.rows(); }
 
-int Session::columns() {
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(state_->terminal, &rows, &columns);
-  return columns;
-}
+int Session::columns() { return state_->terminal.columns(); }
 
 std::string Session::rowText(int row) {
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(state_->terminal, &rows, &columns);
   std::string text;
-  for (int column = 1; column <= columns; ++column) appendUtf8(text, cell(row, column).character);
+  for (int column = 1; column <= columns(); ++column) {
+    testing_terminal::appendUtf8(text, cell(row, column).character);
+  }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -599,14 +416,20 @@ std::string Session::rowText(int row) {
 CursorView Session::cursor() {
   State& s = *state_;
   s.drain();
-  VTermPos position{};
-  vterm_state_get_cursorpos(s.terminalState, &position);
-  return {position.row + 1, position.col + 1, s.cursorVisible, s.cursorShape};
+  const VirtualTerminal::Cursor position = s.terminal.cursor();
+  CursorShape shape = CursorShape::unknown;
+  switch (s.terminal.cursorShape()) {
+    case VTERM_PROP_CURSORSHAPE_BLOCK: shape = CursorShape::block; break;
+    case VTERM_PROP_CURSORSHAPE_UNDERLINE: shape = CursorShape::underline; break;
+    case VTERM_PROP_CURSORSHAPE_BAR_LEFT: shape = CursorShape::barLeft; break;
+    default: break;
+  }
+  return {position.row, position.column, s.terminal.cursorVisible(), shape};
 }
 
 int Session::bells() {
   state_->drain();
-  return state_->bells;
+  return state_->terminal.bells();
 }
 
 const std::string& Session::output() const { return state_->output; }
@@ -621,140 +444,24 @@ termios Session::terminalSettings() const {
 
 bool Session::alternateScreen() {
   state_->drain();
-  return state_->alternateScreen;
+  return state_->terminal.alternateScreen();
 }
 
 bool Session::keypadApplicationMode() {
   state_->drain();
-  return state_->keypadApplication;
+  return state_->terminal.keypadApplicationMode();
 }
 
 bool Session::cursorKeysApplicationMode() {
   state_->drain();
-  return state_->cursorKeysApplication;
+  return state_->terminal.cursorKeysApplicationMode();
 }
 
 bool Session::penIsDefault() {
-  State& s = *state_;
-  s.drain();
-  for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK,
-                              VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE, VTERM_ATTR_FONT}) {
-    VTermValue value{};
-    vterm_state_get_penattr(s.terminalState, attribute, &value);
-    if (value.number != 0) return false;
-  }
-  VTermValue foreground{};
-  VTermValue background{};
-  vterm_state_get_penattr(s.terminalState, VTERM_ATTR_FOREGROUND, &foreground);
-  vterm_state_get_penattr(s.terminalState, VTERM_ATTR_BACKGROUND, &background);
-  return VTERM_COLOR_IS_DEFAULT_FG(&foreground.color) && VTERM_COLOR_IS_DEFAULT_BG(&background.color);
+  state_->drain();
+  return state_->terminal.penIsDefault();
 }
 
 const termios& Session::initialSettings() const { return state_->initial; }
-
-std::string Session::svg() {
-  constexpr int cellWidth = 10;
-  constexpr int cellHeight = 20;
-  constexpr int baseline = 15;
-  constexpr int cursorThickness = 2;
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(state_->terminal, &rows, &columns);
-  std::vector<std::vector<CellView>> cells(static_cast<std::size_t>(rows));
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) cells[static_cast<std::size_t>(row - 1)].push_back(cell(row, column));
-  }
-  const auto at = [&](int row, int column) -> const CellView& {
-    return cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-  };
-  const auto rect = [](int x, int y, int width, int height, std::uint32_t rgb) {
-    return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" fill=\"" + hexColour(rgb) + "\"/>\n";
-  };
-  // Each character placed at its own cell, so the grid holds in any font.
-  const auto text = [](int row, int firstColumn, const std::u32string& characters, std::uint32_t rgb) {
-    std::string xs;
-    std::string escaped;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-      if (i > 0) xs += ' ';
-      xs += std::to_string((firstColumn - 1 + static_cast<int>(i)) * cellWidth);
-      switch (characters[i]) {
-        case U'&': escaped += "&amp;"; break;
-        case U'<': escaped += "&lt;"; break;
-        case U'>': escaped += "&gt;"; break;
-        default: appendUtf8(escaped, characters[i]); break;
-      }
-    }
-    return "<text x=\"" + xs + "\" y=\"" + std::to_string((row - 1) * cellHeight + baseline) + "\" fill=\"" +
-           hexColour(rgb) + "\">" + escaped + "</text>\n";
-  };
-
-  const int width = columns * cellWidth;
-  const int height = rows * cellHeight;
-  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-                    std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(height) + "\">\n<g shape-rendering=\"crispEdges\">\n";
-  for (int row = 1; row <= rows; ++row) {
-    // One rectangle per run of cells with the same background.
-    for (int start = 1; start <= columns;) {
-      int end = start + 1;
-      while (end <= columns && at(row, end).backgroundRgb == at(row, start).backgroundRgb) ++end;
-      out += rect((start - 1) * cellWidth, (row - 1) * cellHeight, (end - start) * cellWidth, cellHeight,
-                  at(row, start).backgroundRgb);
-      start = end;
-    }
-  }
-  out += "</g>\n<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"16\" "
-         "xml:space=\"preserve\">\n";
-  for (int row = 1; row <= rows; ++row) {
-    // One text per run of characters in one colour; blanks, whose colour
-    // does not show, join any run.
-    for (int start = 1; start <= columns;) {
-      if (at(row, start).character == U' ') {
-        ++start;
-        continue;
-      }
-      const std::uint32_t colour = at(row, start).foregroundRgb;
-      int end = start;  // one past the last character of the run
-      for (int column = start; column <= columns; ++column) {
-        const CellView& next = at(row, column);
-        if (next.character == U' ') continue;
-        if (next.foregroundRgb != colour) break;
-        end = column + 1;
-      }
-      std::u32string characters;
-      for (int column = start; column < end; ++column) characters += at(row, column).character;
-      out += text(row, start, characters, colour);
-      start = end;
-    }
-  }
-  out += "</g>\n";
-
-  const CursorView shown = cursor();
-  if (shown.visible && shown.row <= rows && shown.column <= columns) {
-    const CellView& under = at(shown.row, shown.column);
-    const int x = (shown.column - 1) * cellWidth;
-    const int y = (shown.row - 1) * cellHeight;
-    switch (shown.shape) {
-      case CursorShape::underline:
-        out += rect(x, y + cellHeight - cursorThickness, cellWidth, cursorThickness, under.foregroundRgb);
-        break;
-      case CursorShape::barLeft:
-        out += rect(x, y, cursorThickness, cellHeight, under.foregroundRgb);
-        break;
-      case CursorShape::block:
-      case CursorShape::unknown:
-        // The cell in reverse, as a terminal shows a block cursor.
-        out += rect(x, y, cellWidth, cellHeight, under.foregroundRgb);
-        if (under.character != U' ') {
-          out += "<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"16\">\n" +
-                 text(shown.row, shown.column, std::u32string(1, under.character), under.backgroundRgb) + "</g>\n";
-        }
-        break;
-    }
-  }
-  out += "</svg>\n";
-  return out;
-}
 
 }  // namespace e2e

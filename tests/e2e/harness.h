@@ -122,9 +122,6 @@ class Session {
   int bells();
   // Every byte the program wrote to the terminal.
   const std::string& output() const;
-  // The screen as an SVG picture: each cell's background and character in
-  // its VGA colours, in a monospace font.
-  std::string svg();
   int processId() const;
 
   // The terminal's modes as the program left them: the termios settings of

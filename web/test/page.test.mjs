@@ -3,7 +3,7 @@
 // read back cell by cell from the terminal emulator's buffer. What the
 // screen must show comes from the data the terminal's end-to-end tests use
 // (build-web/tests/layout.json, written from tests/menu_layout.h,
-// tests/e2e/quit_layout.h, tests/e2e/worked_examples.h and
+// tests/e2e/quit_layout.h, tests/worked_examples.h, tests/vga_colours.h and
 // tests/e2e/menu_tones.h).
 
 import { test, before, after } from 'node:test';

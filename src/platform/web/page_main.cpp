@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "app/build_settings.h"
 #include "app/program.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_clock.h"
@@ -37,7 +38,8 @@ int main() {
   NoStandardOutput standardOutput;
   const int exitCode = app::runProgram(app::Platform{
       terminal, terminal, terminal, clock, speaker, standardInput, standardOutput,
-      console::StandardHandles{false, false}, BRAINTEASERS_MODULE_NAME});
+      console::StandardHandles{false, false}, app::buildSettings::moduleName,
+      app::buildSettings::catalogPhoneNumber});
   platform::web::announceEnd(exitCode);
   return exitCode;
 }

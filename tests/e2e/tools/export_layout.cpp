@@ -11,8 +11,8 @@
 
 #include "menu_layout.h"
 #include "menu_tones.h"
-#include "platform/terminal_colours.h"
 #include "quit_layout.h"
+#include "vga_colours.h"
 #include "worked_examples.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::string texts(const std::vector<std::string>& rows) {
 int main() {
   std::string json = "{\n  \"vgaColours\": [";
   for (int colour = 0; colour < 16; ++colour) {
-    const platform::Rgb rgb = platform::vgaColour(colour);
+    const testing_terminal::Rgb rgb = testing_terminal::vgaColours[static_cast<std::size_t>(colour)];
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
     json += (colour == 0 ? "\"#" : ", \"#") + std::string(hex) + "\"";
@@ -69,10 +69,10 @@ int main() {
   json += ",\n  \"menu\": " + placed(layout::menuTexts);
   json += ",\n  \"quit\": " + placed(layout::quitTexts);
   json += ",\n  \"workedExamples\": " +
-          list(e2e::workedExamples, [](const e2e::TrickSession& trick) {
+          list(layout::workedExamples, [](const layout::TrickSession& trick) {
             return "{\"key\": " + quoted(trick.key) + ", \"answers\": " +
                    list(trick.answers,
-                        [](const e2e::Answer& answer) {
+                        [](const layout::Answer& answer) {
                           return "{\"question\": " + quoted(answer.question) +
                                  ", \"keys\": " + quoted(answer.keys) + "}";
                         }) +

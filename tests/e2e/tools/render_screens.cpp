@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "screen_svg.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool rowShows(e2e::Session& session, std::string_view text) {
 
 bool write(e2e::Session& session, const std::string& path) {
   std::ofstream file(path);
-  file << session.svg();
+  file << e2e::screenSvg(session);
   return static_cast<bool>(file);
 }
 

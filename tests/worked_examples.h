@@ -2,12 +2,13 @@
 // The worked example of each brain-teaser as a user sees it: the key that
 // chooses it at the menu, the answers typed at its questions, and the
 // screen's rows (trailing blanks cut) from the first question down to the
-// closing one. The terminal's end-to-end tests and the page's share these.
+// closing one. The unit tests, the terminal's end-to-end tests and the
+// page's share these.
 
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace layout {
 
 using Rows = std::vector<std::string>;
 
@@ -63,4 +64,4 @@ inline const std::vector<TrickSession> workedExamples = {
       "     ... (look at the last two digits) ...", "", "you wanna try me again?"}},
 };
 
-}  // namespace e2e
+}  // namespace layout

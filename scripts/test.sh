@@ -115,11 +115,12 @@ formatting() {
 }
 
 debianFlags() {
-  # Installed under /usr, as the package is. The system's compiler (g++ on
-  # Debian), as scripts/run.sh builds there too: naming another one would
-  # make CMake drop the cache, these settings with it.
+  # Installed under /usr and with the shared C++ runtime, as the package
+  # is. The system's compiler (g++ on Debian), as scripts/run.sh builds
+  # there too: naming another one would make CMake drop the cache, these
+  # settings with it.
   buildAndTest build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRAINTEASERS_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBRAINTEASERS_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr -DBRAINTEASERS_STATIC_LIBSTDCXX=OFF \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 }

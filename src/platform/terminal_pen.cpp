@@ -13,6 +13,13 @@ void appendParameter(std::string& parameters, const std::string& parameter) {
 }  // namespace
 
 PenChange changePen(ColourMode mode, const Pen& from, const PenNeed& need) {
+  // Nothing to change, as for most cells after the first of a run: answered
+  // before any sequence is composed (the same answer as at the end below).
+  if (from.blink && (!need.blink || *need.blink == *from.blink) &&
+      (!need.foreground || *need.foreground == from.foreground) &&
+      need.background == from.background) {
+    return {{}, from};
+  }
   // From a reset: every needed part is set anew.
   std::string fromReset = resetParameter;
   Pen afterReset{unknownColour, need.background, need.blink.value_or(false)};

@@ -30,11 +30,12 @@ constexpr std::size_t restoreCapacity = 64;
 // Enough for the handler, under the sanitizers too.
 constexpr std::size_t alternateStackBytes = 64 * 1024;
 
-// The program's one global: what the handlers need, and what they tell the
-// program. Handlers may run on any thread (a crash can happen anywhere), so
-// the restore bytes are double-buffered: the program fills the buffer not
-// in use, then switches `current`. Everything else is set before the
-// handlers are installed and left alone while they are.
+// The program's one global, with the handlers' stack below: what the
+// handlers need, and what they tell the program. Handlers may run on any
+// thread (a crash can happen anywhere), so the restore bytes are
+// double-buffered: the program fills the buffer not in use, then switches
+// `current`. Everything else is set before the handlers are installed and
+// left alone while they are.
 struct HandlerState {
   std::atomic<int> terminal{-1};  // -1 once the terminal is given back
   std::atomic<int> wakeRead{-1};
@@ -48,13 +49,15 @@ struct HandlerState {
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
   std::array<struct sigaction, handledSignals.size()> previous{};
-  // The program's thread handles a signal on a stack of its own, so that a
-  // crash by stack overflow still gives the terminal back.
-  std::array<char, alternateStackBytes> alternateStack{};
   stack_t previousStack{};
 };
 
 HandlerState state;
+// The program's thread handles a signal on a stack of its own, so that a
+// crash by stack overflow still gives the terminal back. It is kept apart
+// from the state, whose -1s place it among the initialised data: all zeros,
+// the stack takes no room in the executable and no reading at start.
+std::array<char, alternateStackBytes> alternateStack;
 
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
@@ -197,8 +200,8 @@ TerminalSignals::TerminalSignals(int terminal, const termios& original, const te
   state.continued.store(false);
   state.modesTaken.store(true);
   stack_t alternate{};
-  alternate.ss_sp = state.alternateStack.data();
-  alternate.ss_size = state.alternateStack.size();
+  alternate.ss_sp = alternateStack.data();
+  alternate.ss_size = alternateStack.size();
   sigaltstack(&alternate, &state.previousStack);
   for (std::size_t i = 0; i < handledSignals.size(); ++i) {
     sigaction(handledSignals[i], nullptr, &state.previous[i]);

@@ -1,7 +1,6 @@
 #include "platform/tone_schedule.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "console/speaker.h"
 
@@ -16,11 +15,30 @@ constexpr double amplitude = 8'192;  // a quarter of full scale
 
 bool audible(std::uint16_t divisor) { return divisor * highestAudibleHz >= timerInputHz; }
 
+// The rounding below is written out: the maths library would otherwise be
+// loaded at every start for it alone.
+
+// How far into its cycle a phase (in cycles) is. Phases are never
+// negative, so dropping the fraction leaves the whole cycles.
+double intoCycle(double phase) {
+  return phase - static_cast<double>(static_cast<std::int64_t>(phase));
+}
+
 // The integral of the wave (+1 for the first half of each cycle, -1 for the
 // second) from phase 0 to the phase given in cycles.
 double rise(double phase) {
-  const double inCycle = phase - std::floor(phase);
+  const double inCycle = intoCycle(phase);
   return inCycle < 0.5 ? inCycle : 1 - inCycle;
+}
+
+// The nearest whole number, halves away from zero (as std::lround). Both the
+// truncation and the subtraction are exact.
+std::int16_t nearestSample(double value) {
+  auto whole = static_cast<std::int16_t>(value);
+  const double rest = value - whole;
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
 }
 
 }  // namespace
@@ -65,8 +83,8 @@ void ToneSchedule::fill(std::span<std::int16_t> samples) {
           static_cast<double>(timerInputHz) / (divisor * static_cast<double>(rateHz_));
       const double next = phase_ + cyclesPerFrame;
       const double mean = (rise(next) - rise(phase_)) / cyclesPerFrame;
-      sample = static_cast<std::int16_t>(std::lround(amplitude * mean));
-      phase_ = next - std::floor(next);
+      sample = nearestSample(amplitude * mean);
+      phase_ = intoCycle(next);
     } else {
       sample = 0;
     }

@@ -22,7 +22,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -260,13 +259,7 @@ class TtyTerminal final : public Terminal {
 
   // Ctrl+C behind the notice ends the run as SIGINT does, blocked or not:
   // the notice offers it.
-  static void leaveFromNotice() {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
-    ::raise(SIGINT);
-  }
+  static void leaveFromNotice() { raiseUnblocked(SIGINT); }
 
   // The terminal hung up and no SIGHUP has ended the run (it was blocked,
   // or no one sent it): the run ends as SIGHUP ends it. Where SIGHUP is
@@ -274,11 +267,7 @@ class TtyTerminal final : public Terminal {
   // meeting the end of the input.
   void hangUp() {
     hungUp_ = true;
-    sigset_t hangUpSignal;
-    sigemptyset(&hangUpSignal);
-    sigaddset(&hangUpSignal, SIGHUP);
-    ::pthread_sigmask(SIG_UNBLOCK, &hangUpSignal, nullptr);
-    ::raise(SIGHUP);
+    raiseUnblocked(SIGHUP);
   }
 
   void writeFully(std::string_view bytes) {

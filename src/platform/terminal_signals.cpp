@@ -108,13 +108,6 @@ void wakeProgram() {
   [[maybe_unused]] const ssize_t ignored = ::write(state.wakeWrite.load(), &byte, 1);
 }
 
-void unblock(int signal) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, signal);
-  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-}
-
 void setDefault(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -154,8 +147,7 @@ void onSignal(int signal) {
       // continued. (A process group that no shell looks after is not
       // stopped at all; then it carries on at once.)
       setDefault(SIGTSTP);
-      unblock(SIGTSTP);
-      ::raise(SIGTSTP);
+      raiseUnblocked(SIGTSTP);
       install(SIGTSTP);
       takeTerminalAgain();
       break;
@@ -174,8 +166,7 @@ void onSignal(int signal) {
       // core that still shows where it happened, below this frame.
       giveTerminalBack();
       setDefault(signal);
-      unblock(signal);
-      ::raise(signal);
+      raiseUnblocked(signal);
       break;
   }
   errno = savedErrno;
@@ -249,6 +240,14 @@ SignalEvents TerminalSignals::takeEvents() {
   while (wake >= 0 && ::read(wake, drained, sizeof drained) > 0) {
   }
   return {state.resized.exchange(false), state.continued.exchange(false)};
+}
+
+void raiseUnblocked(int signal) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, signal);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  ::raise(signal);
 }
 
 void holdTerminalSignalsOnThisThread() {

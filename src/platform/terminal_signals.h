@@ -50,6 +50,10 @@ class TerminalSignals {
   SignalEvents takeEvents();
 };
 
+// Raises `signal` on this thread, unblocking it first, so that it acts
+// now even where it was blocked. Async-signal-safe.
+void raiseUnblocked(int signal);
+
 // For a thread other than the program's own: the signals that come from
 // outside wait for the program's thread, so that a handler never runs
 // twice at once (a second SIGTERM while the first gives the terminal back).

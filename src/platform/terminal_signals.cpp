@@ -18,10 +18,10 @@ namespace {
 // caught, the real-time signals are left to the C library, and SIGPIPE is
 // ignored for the whole run: see standard_descriptors.h), then job control
 // and resizes.
-constexpr std::array<int, 22> handledSignals{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,   SIGBUS,
-                                             SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,    SIGUSR1,
-                                             SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                                             SIGPOLL, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::array handledSignals{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,   SIGBUS,
+                                    SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,    SIGUSR1,
+                                    SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                    SIGPOLL, SIGTSTP, SIGCONT, SIGWINCH};
 // The ones a program may be started with ignored (as nohup starts it
 // ignoring SIGHUP, or a shell without job control SIGTSTP); those stay
 // ignored. SIGCONT and SIGWINCH only ever tell the program to redraw.

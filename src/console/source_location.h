@@ -3,7 +3,7 @@
 //
 // Used as a defaulted argument (SourceLocation where =
 // SourceLocation::current()), it holds the file and line of the call that
-// left the argument out, as SourceLocation does. Our own type, built
+// left the argument out, as std::source_location does. Our own type, built
 // on the builtins that GCC and clang both have, so that every build,
 // including those whose standard library lacks <source_location>, records
 // call sites one way.

@@ -9,21 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "process_figures.h"
 #include "screens.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-double milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
+using figures::Clock;
 
 struct Spread {
   std::vector<double> values;  // sorted
@@ -34,14 +30,6 @@ struct Spread {
 Spread spreadOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return {std::move(values)};
-}
-
-long statusKilobytes(int pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
 }
 
 bool atTheMenu(e2e::Session& session) {
@@ -63,7 +51,7 @@ int main(int argc, char** argv) {
   {
     e2e::Session session;
     if (!atTheMenu(session)) return 1;
-    startKilobytes = statusKilobytes(session.processId(), "VmHWM");
+    startKilobytes = figures::peakMemoryKilobytes(session.processId());
     const std::string megabyte(1 << 20, 'x');
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < 32; ++i) session.type(megabyte);
@@ -72,7 +60,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     typingSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    peakKilobytes = statusKilobytes(session.processId(), "VmHWM");
+    peakKilobytes = figures::peakMemoryKilobytes(session.processId());
     session.type("q");
     if (!session.waitForExit()) return 1;
   }
@@ -88,7 +76,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the q behind Ctrl+Up was not taken\n");
       return 1;
     }
-    quitTimes.push_back(milliseconds(Clock::now() - typed));
+    quitTimes.push_back(figures::milliseconds(Clock::now() - typed));
   }
 
   // 80 x 25 to 40 x 25 and back, back to back, at the menu.
@@ -107,7 +95,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the menu was not drawn again\n");
       return 1;
     }
-    redrawTimes.push_back(milliseconds(Clock::now() - start));
+    redrawTimes.push_back(figures::milliseconds(Clock::now() - start));
     redrawBytes.push_back(static_cast<double>(session.output().size() - before));
     session.type("q");
     session.waitForExit();

@@ -6,17 +6,22 @@ set(BRAINTEASERS_INSTALL_GAMESDIR games CACHE PATH
     "Where the program is installed, under the prefix")
 install(TARGETS brainteasers RUNTIME DESTINATION ${BRAINTEASERS_INSTALL_GAMESDIR})
 
-# The man page, with the version and the documentation directory filled in,
-# compressed as Debian keeps man pages (-n: no name or time stamp inside, so
-# the same sources give the same file).
-configure_file(docs/brainteasers.6 ${PROJECT_BINARY_DIR}/brainteasers.6 @ONLY)
+# compressDocument(TARGET FILE): FILE, in the build directory, compressed
+# beside it as Debian keeps man pages and changelogs (-n: no name or time
+# stamp inside, so the same sources give the same file), by TARGET.
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT brainteasers.6.gz
-  COMMAND ${GZIP} -9nc brainteasers.6 > brainteasers.6.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/brainteasers.6
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-  VERBATIM)
-add_custom_target(compressed_man_page ALL DEPENDS brainteasers.6.gz)
+function(compressDocument target file)
+  add_custom_command(OUTPUT ${file}.gz
+    COMMAND ${GZIP} -9nc ${file} > ${file}.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/${file}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+endfunction()
+
+# The man page, with the version and the documentation directory filled in.
+configure_file(docs/brainteasers.6 ${PROJECT_BINARY_DIR}/brainteasers.6 @ONLY)
+compressDocument(compressed_man_page brainteasers.6)
 install(FILES ${PROJECT_BINARY_DIR}/brainteasers.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(CPACK_PACKAGE_CONTACT "brainteasers developers <brainteasers@example.org>")
@@ -24,12 +29,7 @@ set(CPACK_PACKAGE_CONTACT "brainteasers developers <brainteasers@example.org>")
 # The documents, with the changelog and the copyright a Debian package
 # carries.
 configure_file(docs/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
-add_custom_command(OUTPUT changelog.gz
-  COMMAND ${GZIP} -9nc changelog > changelog.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/changelog
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-  VERBATIM)
-add_custom_target(compressed_changelog ALL DEPENDS changelog.gz)
+compressDocument(compressed_changelog changelog)
 install(FILES README.md docs/keys.md docs/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

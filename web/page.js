@@ -13,6 +13,9 @@
   const bellHz = 800;
   const bellSeconds = 0.125;
 
+  // A colour 0xRRGGBB as CSS writes it.
+  const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+
   const screen = document.getElementById('screen');
   const endedLine = document.getElementById('ended');
   const terminal = new Terminal({
@@ -152,7 +155,7 @@
     // The emulator's own background takes the border colour too, so that no
     // seam between scaled rows shows another colour.
     showBorder(rgb) {
-      const colour = '#' + rgb.toString(16).padStart(6, '0');
+      const colour = css(rgb);
       document.body.style.background = colour;
       terminal.options.theme = { ...terminal.options.theme, background: colour };
     },
@@ -160,7 +163,6 @@
     setPalette(colours) {
       const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
       const theme = {};
-      const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
       names.forEach((name, n) => {
         theme[name] = css(colours[n]);
         theme['bright' + name[0].toUpperCase() + name.slice(1)] = css(colours[8 + n]);

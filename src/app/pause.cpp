@@ -60,7 +60,7 @@ void pause(console::Console& console, console::Clock& clock) {
     const std::chrono::nanoseconds untilReadingsEnd =
         std::min<std::chrono::nanoseconds>(toDuration(secondsLeft), readingStep);
     // The console shows the screen first, and keeps it shown through
-    // resizes and stops; an early return only means another reading.
+    // resizes and stops; the readings alone decide when it is over.
     console.sleepFor(clock, std::max(untilReadingsEnd, earliestEnd - clock.monotonic()));
   }
 }

@@ -19,9 +19,9 @@ class Display {
   // Rings the bell with the model on show: a change not yet shown goes out
   // together with the bell, as one update.
   virtual void ringBell(const Screen& screen) = 0;
-  // Lets up to `duration` pass on `clock`, keeping the display current
-  // meanwhile: a terminal that changes size or comes back from a stop is
-  // drawn again at once. May return early; the caller reads the clock.
+  // Lets `duration` pass on `clock`'s monotonic time, keeping the display
+  // current meanwhile: a terminal that changes size or comes back from a
+  // stop is drawn again at once, and the sleep goes on.
   virtual void sleepFor(Clock& clock, std::chrono::nanoseconds duration) = 0;
 };
 

@@ -108,11 +108,15 @@ class TtyTerminal final : public Terminal {
       clock.sleepFor(duration);
       return;
     }
-    // Only the signals' events end the sleep early: keys typed meanwhile
-    // stay where they are for the next reader.
-    pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
-    if (::poll(&wake, 1, millisecondsIn(duration)) > 0 && (wake.revents & POLLIN) != 0) {
-      redrawAfterEvents();
+    // Only the signals' events wake the sleep, to draw again; keys typed
+    // meanwhile stay where they are for the next reader.
+    const std::chrono::nanoseconds end = clock.monotonic() + duration;
+    for (std::chrono::nanoseconds left = duration; left > std::chrono::nanoseconds::zero();
+         left = end - clock.monotonic()) {
+      pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
+      if (::poll(&wake, 1, millisecondsIn(left)) > 0 && (wake.revents & POLLIN) != 0) {
+        redrawAfterEvents();
+      }
     }
   }
 

@@ -79,18 +79,19 @@ class Planner {
     plan_.bytes += control;
   }
 
-  // The bytes of writing the cells from `from` up to `to` with the pen
-  // as it is.
-  int rewriteCost(int row, int from, int to) const {
+  // Whether writing the cells from `from` up to `to` again, with the pen
+  // as it is, takes fewer bytes than `limit`. The count stops once it
+  // cannot: a move costs a few bytes, the cells between may be many.
+  bool rewriteCheaper(int row, int from, int to, int limit) const {
     Pen pen = plan_.pen;
     int cost = 0;
-    for (int column = from; column < to; ++column) {
+    for (int column = from; column < to && cost < limit; ++column) {
       const ShownCell& cell = target(row, column);
       const PenChange change = changePen(settings_.mode, pen, needOf(cell));
       pen = change.pen;
       cost += static_cast<int>(change.bytes.size() + glyphBytes(cell.code).size());
     }
-    return cost;
+    return cost < limit;
   }
 
   // The cursor to a changed cell: the unchanged cells between written
@@ -100,7 +101,7 @@ class Planner {
     if (plan_.cursor == to) return;
     const int from = plan_.cursor.row == row ? plan_.cursor.column : 0;
     if (from > 0 && from < column &&
-        rewriteCost(row, from, column) < cursorMoveCost(plan_.cursor, to)) {
+        rewriteCheaper(row, from, column, cursorMoveCost(plan_.cursor, to))) {
       for (int skipped = from; skipped < column; ++skipped) write(row, skipped);
     } else {
       moveTo(to);

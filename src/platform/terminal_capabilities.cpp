@@ -16,10 +16,11 @@
 namespace platform {
 namespace {
 
-// tigetstr gives (char*)-1 for a name that is no string capability.
-bool hasString(const char* name) {
+// The value of a string capability, null where the entry has none
+// (tigetstr gives (char*)-1 for a name that is no string capability).
+const char* stringOf(const char* name) {
   const char* value = tigetstr(name);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
 }  // namespace
@@ -45,12 +46,12 @@ TerminalCapabilities readTerminalCapabilities(std::string_view term) {
     return capabilities;
   }
   capabilities.described = true;
-  const char* cursorAddress = tigetstr("cup");
-  capabilities.addressable = hasString("cup") && tigetflag("hc") <= 0 &&
+  const char* cursorAddress = stringOf("cup");
+  capabilities.addressable = cursorAddress != nullptr && tigetflag("hc") <= 0 &&
                              std::string_view(cursorAddress).starts_with(controlSequenceIntroducer);
   capabilities.backgroundErase = tigetflag("bce") > 0;
   capabilities.colours = std::max(tigetnum("colors"), 0);
-  capabilities.cursorShape = hasString("Ss");
+  capabilities.cursorShape = stringOf("Ss") != nullptr;
   del_curterm(cur_term);
   return capabilities;
 }

@@ -15,13 +15,15 @@
 // instead and draws the model again, exactly, once the terminal is large
 // enough. A scroll of the model's text window is replayed as a scroll of
 // rows 1 to 24, or, on a terminal of exactly 25 rows where that costs less,
-// as a scroll of the whole screen followed by redrawing row 25. Without background-colour erase
-// (bce) no erase is ever sent while the pen has a background other than the default: blanks are
-// written in the pen instead. Every cell goes out as its code page 437 glyph in UTF-8, so no
-// content can act as a control. The cursor is hidden except while the model shows its cursor mark,
-// and then stands on the mark's cell, blinking as the PC's does: an underline for the thin
-// underline, a block for the lower half of the cell (where the terminal can set the cursor's shape
-// at all).
+// as a scroll of the whole screen followed by redrawing row 25. Without
+// background-colour erase (bce) no erase is ever sent while the pen has a
+// background other than the default: blanks are written in the pen
+// instead. Every cell goes out as its code page 437 glyph in UTF-8, so no
+// content can act as a control. The cursor is hidden except while the
+// model shows its cursor mark, and then stands on the mark's cell,
+// blinking as the PC's does: an underline for the thin underline, a block
+// for the lower half of the cell (where the terminal can set the cursor's
+// shape at all).
 
 #include <cstdint>
 #include <optional>

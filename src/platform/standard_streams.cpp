@@ -18,16 +18,19 @@ console::StandardHandles standardHandles() {
   return {::isatty(STDIN_FILENO) != 1, ::isatty(STDOUT_FILENO) != 1};
 }
 
+void writeError(std::string_view text) noexcept {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 void writeErrorLine(std::string_view line) {
   std::string bytes(line);
   bytes += '\n';
-  std::string_view left = bytes;
-  while (!left.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, left.data(), left.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    left.remove_prefix(static_cast<std::size_t>(written));
-  }
+  writeError(bytes);
 }
 
 std::optional<std::uint8_t> StandardInput::readByte() {

@@ -11,6 +11,10 @@ namespace platform {
 
 console::StandardHandles standardHandles();
 
+// Text to standard error as it is, with no memory taken (what an escaped
+// exception writes too).
+void writeError(std::string_view text) noexcept;
+
 // One line of text and a line end to standard error, for the messages that
 // refuse to start.
 void writeErrorLine(std::string_view line);

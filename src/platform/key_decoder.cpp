@@ -464,7 +464,10 @@ std::optional<KeyEvent> keyEventOf(const Press& press) {
   if ((press.modifiers & alt) != 0) return altKeyOf(character);
   if (character == 0) return KeyEvent::extended(ctrl2);  // NUL: Ctrl+2, Ctrl+Space, Ctrl+@
   if (character == 0x7F) return KeyEvent::character(backspace);
-  if (character < 0x20) return KeyEvent::character(static_cast<std::uint8_t>(character));
+  // The other bytes below 0x7F are their own codes: the control bytes the
+  // Ctrl keys, the rest ASCII, which code page 437 shares (no lookup for
+  // most of what is typed or pasted).
+  if (character < 0x7F) return KeyEvent::character(static_cast<std::uint8_t>(character));
   const std::optional<std::uint8_t> code = codePage437Of(character);
   // A symbol of a control code is text, never the Ctrl key of that code.
   if (!code || *code < 0x20 || *code == 0x7F) return std::nullopt;
@@ -479,6 +482,8 @@ void KeyDecoder::feed(std::string_view bytes, std::chrono::nanoseconds now) {
   if (bytes.empty()) return;
   pending_.append(bytes);
   lastByteTime_ = now;
+  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(taken_));
+  taken_ = 0;
   decode(false);
 }
 
@@ -492,9 +497,12 @@ std::optional<std::chrono::nanoseconds> KeyDecoder::deadline() const {
 }
 
 std::optional<console::KeyEvent> KeyDecoder::take() {
-  if (decoded_.empty()) return std::nullopt;
-  const console::KeyEvent key = decoded_.front();
-  decoded_.pop_front();
+  if (!hasKey()) return std::nullopt;
+  const console::KeyEvent key = decoded_[taken_++];
+  if (taken_ == decoded_.size()) {
+    decoded_.clear();
+    taken_ = 0;
+  }
   return key;
 }
 
@@ -502,6 +510,7 @@ void KeyDecoder::clear() {
   pending_.clear();
   skipping_ = SkippedSequence::none;
   decoded_.clear();
+  taken_ = 0;
 }
 
 void KeyDecoder::decode(bool timedOut) {
@@ -516,6 +525,12 @@ void KeyDecoder::decode(bool timedOut) {
       // Timed out, the sequence is over whether it ended or not.
       if (!skip.ended && !timedOut) break;
       skipping_ = SkippedSequence::none;
+      continue;
+    }
+    // Printable ASCII, nearly all of any paste, is its own key.
+    if (const auto first = static_cast<unsigned char>(bytes[0]); first >= 0x20 && first < 0x7F) {
+      decoded_.push_back(KeyEvent::character(first));
+      ++start;
       continue;
     }
     const Parse step = parseKey(bytes, timedOut, true);

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key_event.h"
 
@@ -33,7 +33,7 @@ class KeyDecoder {
   // The next decoded key press.
   std::optional<console::KeyEvent> take();
   // Whether take() has a key press to give now.
-  bool hasKey() const { return !decoded_.empty(); }
+  bool hasKey() const { return taken_ < decoded_.size(); }
   // Forgets decoded keys and any partial sequence.
   void clear();
 
@@ -45,7 +45,10 @@ class KeyDecoder {
   std::string pending_;  // bytes of a key not yet complete (at most one key's)
   SkippedSequence skipping_ = SkippedSequence::none;  // what the coming bytes continue
   std::chrono::nanoseconds lastByteTime_{};  // when the last byte of an unfinished key came
-  std::deque<console::KeyEvent> decoded_;
+  // Keys decoded and not yet taken: decoded_ from taken_ on. A vector taken
+  // by index, emptied once all are taken, costs no allocation a key.
+  std::vector<console::KeyEvent> decoded_;
+  std::size_t taken_ = 0;
 };
 
 }  // namespace platform

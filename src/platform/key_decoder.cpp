@@ -244,6 +244,7 @@ using Parse = std::optional<Step>;
 bool isParameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool isIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool isFinal(char c) { return c >= 0x40 && c <= 0x7E; }
+bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 // The introducers of the control strings after ESC: DCS, OSC, PM, APC.
 bool isStringIntroducer(char c) { return c == 'P' || c == ']' || c == '^' || c == '_'; }
 bool isDigits(std::string_view text) {
@@ -496,14 +497,19 @@ std::optional<std::chrono::nanoseconds> KeyDecoder::deadline() const {
   return lastByteTime_ + escapeTimeout;
 }
 
-std::optional<console::KeyEvent> KeyDecoder::take() {
-  if (!hasKey()) return std::nullopt;
-  const console::KeyEvent key = decoded_[taken_++];
+std::size_t KeyDecoder::takeText(std::span<char> into) {
+  std::size_t count = 0;
+  for (; count < into.size() && hasKey(); ++count) {
+    const KeyEvent key = decoded_[taken_];
+    if (key.kind != console::KeyKind::character || key.code < 32 || key.code > 126) break;
+    into[count] = static_cast<char>(key.code);
+    ++taken_;
+  }
   if (taken_ == decoded_.size()) {
     decoded_.clear();
     taken_ = 0;
   }
-  return key;
+  return count;
 }
 
 void KeyDecoder::clear() {
@@ -528,9 +534,10 @@ void KeyDecoder::decode(bool timedOut) {
       continue;
     }
     // Printable ASCII, nearly all of any paste, is its own key.
-    if (const auto first = static_cast<unsigned char>(bytes[0]); first >= 0x20 && first < 0x7F) {
-      decoded_.push_back(KeyEvent::character(first));
-      ++start;
+    if (isPrintableAscii(bytes[0])) {
+      for (; start < pending_.size() && isPrintableAscii(pending_[start]); ++start) {
+        decoded_.push_back(KeyEvent::character(static_cast<std::uint8_t>(pending_[start])));
+      }
       continue;
     }
     const Parse step = parseKey(bytes, timedOut, true);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,18 @@ class KeyDecoder {
   // When the incomplete sequence held now times out, if there is one.
   std::optional<std::chrono::nanoseconds> deadline() const;
   // The next decoded key press.
-  std::optional<console::KeyEvent> take();
+  std::optional<console::KeyEvent> take() {
+    if (!hasKey()) return std::nullopt;
+    const console::KeyEvent key = decoded_[taken_++];
+    if (taken_ == decoded_.size()) {
+      decoded_.clear();
+      taken_ = 0;
+    }
+    return key;
+  }
+  // The decoded key presses of printable ASCII characters (32 to 126) at the
+  // front, as many as fit into `into`; their number.
+  std::size_t takeText(std::span<char> into);
   // Whether take() has a key press to give now.
   bool hasKey() const { return taken_ < decoded_.size(); }
   // Forgets decoded keys and any partial sequence.

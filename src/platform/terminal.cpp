@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -141,6 +142,12 @@ class TtyTerminal final : public Terminal {
     // Where a hang-up did not end the run, no key will ever come.
     if (hungUp_) return console::KeyEvent::endOfInput();
     return std::nullopt;
+  }
+
+  // Only text already decoded: the terminal is read when takeKey finds no
+  // key left.
+  std::size_t takeText(std::span<char> into) override {
+    return keysHeld() ? 0 : decoder_.takeText(into);
   }
 
   void awaitKey() override {
@@ -308,7 +315,7 @@ class TtyTerminal final : public Terminal {
   KeyDecoder decoder_;
   std::optional<TerminalSignals> signals_;  // while the display is taken
   console::Screen lastScreen_;
-  bool shown_ = false;  // whether lastScreen_ holds a presented screen
+  bool shown_ = false;         // whether lastScreen_ holds a presented screen
   std::size_t bellsHeld_ = 0;  // rung since the last update
   Input input_ = Input::unknown;
   bool hungUp_ = false;

@@ -5,8 +5,8 @@
 // The paste is typed ahead as a whole, as a terminal delivers it; Enter
 // follows once it is shown. Of 10,000 characters at most 255 go into the
 // line; every batch after that is refused with the bell, which reaches the
-// terminal as one byte (BEL). And the bytes of an edit in the middle of a
-// wrapped line.
+// terminal as one byte (BEL), all of them with the update at the next wait. And the bytes of an
+// edit in the middle of a wrapped line.
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +22,19 @@
 namespace {
 
 // The real writer's frames, counted instead of sent: an update is a frame
-// with something in it, or a bell.
+// with something in it, or held bells. As on the terminal, a bell is held
+// until the next update and goes out with it, one BEL each.
 class WriterDisplay final : public console::Display {
  public:
   void present(const console::Screen& screen) override {
-    const std::size_t bytes = writer_.frame(screen).size();
+    const std::size_t bytes = writer_.frame(screen).size() + bellsHeld_;
     if (bytes > 0) ++updates;
     bytesWritten += static_cast<long>(bytes);
+    bellsHeld_ = 0;
   }
-  // The bell goes out with any change not yet shown, as one update.
-  void ringBell(const console::Screen& screen) override {
+  void ringBell(const console::Screen&) override {
     ++bells;
-    ++updates;
-    bytesWritten += static_cast<long>(writer_.frame(screen).size()) + 1;
+    ++bellsHeld_;
   }
   void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
     clock.sleepFor(duration);
@@ -46,6 +46,7 @@ class WriterDisplay final : public console::Display {
 
  private:
   platform::TerminalWriter writer_{{platform::ColourMode::trueColour, true, true}};
+  std::size_t bellsHeld_ = 0;
 };
 
 // The world the prompts run in, kept from iteration to iteration (and with

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -70,6 +71,17 @@ class KeySource final : public console::KeySource {
     keys.pop_front();
     return key;
   }
+  // As the terminal gives them, unless textInRuns is off.
+  std::size_t takeText(std::span<char> into) override {
+    std::size_t count = 0;
+    for (; textInRuns && count < into.size() && !keys.empty(); ++count) {
+      const console::KeyEvent key = keys.front();
+      if (key.kind != console::KeyKind::character || key.code < 32 || key.code > 126) break;
+      into[count] = static_cast<char>(key.code);
+      keys.pop_front();
+    }
+    return count;
+  }
   void awaitKey() override {
     ++waits;
     if (whenWaiting) whenWaiting();
@@ -101,6 +113,7 @@ class KeySource final : public console::KeySource {
   void pressLater(console::KeyEvent key) { burstsWhenWaiting.push_back({key}); }
 
   std::deque<console::KeyEvent> keys;
+  bool textInRuns = true;
   // Keys the user types once the program waits with nothing queued (say the
   // answer to "Hit any key", after the type-ahead has been discarded).
   std::string typedWhenWaiting;

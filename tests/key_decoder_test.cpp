@@ -403,6 +403,37 @@ TEST(KeyDecoderTest, ASequenceOfAnyLengthInManyReadsIsTakenUpToItsEnd) {
   }
 }
 
+// Text taken in runs of up to three, any other key one at a time, with the
+// rest of the bytes fed while keys are still waiting: the same keys in the
+// same order, no key taken as text that is none.
+TEST(KeyDecoderTest, TextTakenInRunsGivesTheSameKeys) {
+  for (const Case& c : completeCases) {
+    const std::string bytes = "ab" + c.bytes + "c~ d";
+    std::vector<KeyEvent> expected = {ch('a'), ch('b')};
+    expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+    for (const char typed : std::string("c~ d")) {
+      expected.push_back(ch(static_cast<std::uint8_t>(typed)));
+    }
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    auto takeSome = [&] {
+      char text[3];
+      const std::size_t count = decoder.takeText(text);
+      for (std::size_t i = 0; i < count; ++i) {
+        keys.push_back(ch(static_cast<std::uint8_t>(text[i])));
+      }
+      if (count > 0) return;
+      if (const std::optional<KeyEvent> key = decoder.take()) keys.push_back(*key);
+    };
+    const std::size_t half = bytes.size() / 2;
+    decoder.feed(bytes.substr(0, half), nanoseconds{0});
+    takeSome();
+    decoder.feed(bytes.substr(half), nanoseconds{1});
+    while (decoder.hasKey()) takeSome();
+    EXPECT_EQ(describe(keys), describe(expected)) << c.name << ": " << printable(bytes);
+  }
+}
+
 TEST(KeyDecoderTest, ClearForgetsDecodedKeysAndThePartialSequence) {
   const std::string partials[] = {"ab\x1b[1", "ab\x1b[" + std::string(40, '1'), "ab\x1b]0;a ti"};
   for (const std::string& partial : partials) {

@@ -85,6 +85,44 @@ TEST(KeyboardTest, KeyWaitingLooksWithoutTaking) {
   EXPECT_TRUE(rig.keyboard.keyWaiting());
 }
 
+// Text taken in a run comes in typing order with the keys around it: a key
+// held by a look comes first, and a held key that is no text stops the run.
+TEST(KeyboardTest, TextTakenInARunKeepsTheTypingOrder) {
+  struct Case {
+    const char* name;
+    bool lookFirst;  // keyWaiting before the run is taken
+    std::vector<KeyEvent> keys;
+    std::string run;
+    KeyEvent next;  // what waitKey gives after the run
+  };
+  const KeyEvent up = KeyEvent::extended(72);
+  const KeyEvent x = KeyEvent::character('x');
+  const Case cases[] = {
+      {"text up to a key that is none",
+       false,
+       {x, x, KeyEvent::character(13)},
+       "xx",
+       KeyEvent::character(13)},
+      {"a held character first", true, {KeyEvent::character('a'), x, up}, "ax", up},
+      {"a held key that is no text", true, {up, x}, "", up},
+      {"a symbol is no text", false, {KeyEvent::character(130), x}, "", KeyEvent::character(130)},
+      {"no more than fits", false, {x, x, x, x, x}, "xxxx", x},
+  };
+  for (const Case& c : cases) {
+    fakes::Rig rig;
+    for (const KeyEvent& key : c.keys) rig.keys.press(key);
+    if (c.lookFirst) ASSERT_TRUE(rig.keyboard.keyWaiting()) << c.name;
+    char run[4];
+    const std::size_t count = rig.keyboard.takeText(run);
+    EXPECT_EQ(std::string(run, count), c.run) << c.name;
+    EXPECT_EQ(rig.keyboard.waitKey(), c.next) << c.name;
+  }
+  fakes::Rig redirected("abc", /*inputRedirected=*/true);
+  redirected.keys.type("xyz");
+  char run[4];
+  EXPECT_EQ(redirected.keyboard.takeText(run), 0u) << "redirected input comes byte by byte";
+}
+
 TEST(KeyboardTest, WaitKeyDropsUnrecognisedKeysAndShowsTheScreenBeforeSleeping) {
   fakes::Rig rig;
   rig.keys.press(KeyEvent::extended(141));

@@ -413,7 +413,8 @@ TEST_F(LineEditorTest, EndOfRedirectedInputRaisesInputPastEndOfFileAtTheEndOfThe
 // in as many as fit and rings once; after that every batch is refused with
 // its bell. So the line is the first 255 characters typed however the keys
 // were batched (a batch refused whole would let a later, smaller one fit and
-// splice the line).
+// splice the line). The same whether the keyboard hands the paste's text
+// over in runs or one key at a time.
 TEST_F(LineEditorTest, TheLineHoldsTheFirst255CharactersTypedHoweverTheyAreBatched) {
   struct Case {
     const char* what;
@@ -442,18 +443,32 @@ TEST_F(LineEditorTest, TheLineHoldsTheFirst255CharactersTypedHoweverTheyAreBatch
        "abcdefgh", "abcde" + std::string(250, 'x'), 1},
       {"a paste overwriting the end of a full line", script({letters.substr(0, 255), left, left}),
        "abcdefgh", letters.substr(0, 253) + "ab", 1},
+      {"a paste with editing keys and a symbol in it",
+       {},
+       "ab\bc\td\x82" + letters.substr(0, 20),
+       "ac      d\x82" + letters.substr(0, 20),
+       0},
+      // The 16th batch: ten letters, the symbol, five letters; 15 fit.
+      {"a paste with a symbol across the limit",
+       {},
+       letters.substr(0, 250) + "\x82" + letters.substr(0, 10),
+       letters.substr(0, 250) + "\x82" + letters.substr(0, 4),
+       2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    rig.display.bells = 0;
-    con().clearScreen();
-    writePrompt();
-    typeOneByOne(c.oneByOne);
-    if (!c.pasted.empty()) rig.keys.typeLater(c.pasted);
-    typeOneByOne({enter});
-    EXPECT_EQ(edit(), c.line);
-    EXPECT_EQ(rig.display.bells, c.bells);
-    expectRowsShowThePromptAndTheLine(c.line);
+  for (const bool textInRuns : {true, false}) {
+    rig.keys.textInRuns = textInRuns;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (textInRuns ? ", text in runs" : ", key by key"));
+      rig.display.bells = 0;
+      con().clearScreen();
+      writePrompt();
+      typeOneByOne(c.oneByOne);
+      if (!c.pasted.empty()) rig.keys.typeLater(c.pasted);
+      typeOneByOne({enter});
+      EXPECT_EQ(edit(), c.line);
+      EXPECT_EQ(rig.display.bells, c.bells);
+      expectRowsShowThePromptAndTheLine(c.line);
+    }
   }
 }
 

@@ -5,7 +5,7 @@
 
 namespace console {
 
-enum class KeyKind { character, extended, breakKey, endOfInput };
+enum class KeyKind : std::uint8_t { character, extended, breakKey, endOfInput };
 
 struct KeyEvent {
   KeyKind kind = KeyKind::character;

@@ -96,6 +96,18 @@ KeyEvent Keyboard::waitKey() {
 
 bool Keyboard::keyWaiting() { return inputRedirected_ || look(); }
 
+std::size_t Keyboard::takeText(std::span<char> into) {
+  if (inputRedirected_ || into.empty()) return 0;
+  std::size_t count = 0;
+  if (held_) {
+    // The held key comes first, or nothing does.
+    if (held_->kind != KeyKind::character || held_->code < 32 || held_->code > 126) return 0;
+    into[count++] = static_cast<char>(held_->code);
+    held_.reset();
+  }
+  return count + keys_.takeText(into.subspan(count));
+}
+
 void Keyboard::idle() {
   console_.afterShowing([this] { keys_.awaitKey(); });
 }

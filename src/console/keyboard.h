@@ -7,8 +7,10 @@
 // never delivers). With redirected standard input every read takes one byte
 // of it instead, and the type-ahead queue is not used.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "console/byte_streams.h"
@@ -32,6 +34,10 @@ class Keyboard {
   std::string pollKey();
   KeyEvent waitKey();
   bool keyWaiting();
+  // The printable ASCII characters (32 to 126) typed ahead, as far as they
+  // go unbroken, at most into.size(): each a key press that waitKey would
+  // have given next. None with redirected input.
+  std::size_t takeText(std::span<char> into);
   // Sleeps until a key may be waiting, showing the screen first: the menu's
   // key wait calls this between polls.
   void idle();

@@ -37,10 +37,10 @@ class LineEditSession {
   // of the next row, onto a blank.
   LineEditSession(Console& console, Keyboard& keyboard);
 
-  // One turn of the editing loop: puts the pending characters in when no
-  // key is waiting, waits for a key with the cursor mark shown, and acts on
-  // it. True once Enter has finished the line; the console cursor then
-  // stands where Enter was pressed.
+  // One turn of the editing loop: takes the text typed ahead into the
+  // pending batches, puts the pending characters in when no key is waiting,
+  // waits for a key with the cursor mark shown, and acts on it. True once Enter has finished the
+  // line; the console cursor then stands where Enter was pressed.
   bool step(SourceLocation where);
 
   const std::string& line() const { return line_; }
@@ -57,6 +57,7 @@ class LineEditSession {
 
  private:
   bool act(KeyEvent key, SourceLocation where);
+  void takeTypedText();
   void putPendingIn();
   void putIn(std::string_view text);
   void backspace();

@@ -1,6 +1,8 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "console/line_edit_session.h"
 #include "console/run_error.h"
@@ -124,6 +126,7 @@ LineEditSession::LineEditSession(Console& console, Keyboard& keyboard)
 }
 
 bool LineEditSession::step(SourceLocation where) {
+  takeTypedText();
   if (!pending_.empty() && !keyboard_.keyWaiting()) putPendingIn();
   console_.showCursorMark(insertMode_ ? CursorShape::lowerHalf : CursorShape::thinUnderline);
   const KeyEvent key = keyboard_.waitKey();
@@ -164,6 +167,19 @@ bool LineEditSession::act(KeyEvent key, SourceLocation where) {
       raiseError(errors::inputPastEndOfFile, where);
   }
   return false;
+}
+
+// The text typed ahead joins the pending batch in runs, as it would one key
+// at a time: a full batch is put in before the next character joins.
+void LineEditSession::takeTypedText() {
+  for (;;) {
+    if (pending_.size() == maximumPending) putPendingIn();
+    std::array<char, maximumPending> text;
+    const std::size_t count =
+        keyboard_.takeText(std::span(text).first(maximumPending - pending_.size()));
+    if (count == 0) return;
+    pending_.append(text.data(), count);
+  }
 }
 
 void LineEditSession::putPendingIn() {

@@ -244,6 +244,7 @@ using Parse = std::optional<Step>;
 bool isParameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool isIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool isFinal(char c) { return c >= 0x40 && c <= 0x7E; }
+bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 // The introducers of the control strings after ESC: DCS, OSC, PM, APC.
 bool isStringIntroducer(char c) { return c == 'P' || c == ']' || c == '^' || c == '_'; }
 bool isDigits(std::string_view text) {
@@ -464,7 +465,10 @@ std::optional<KeyEvent> keyEventOf(const Press& press) {
   if ((press.modifiers & alt) != 0) return altKeyOf(character);
   if (character == 0) return KeyEvent::extended(ctrl2);  // NUL: Ctrl+2, Ctrl+Space, Ctrl+@
   if (character == 0x7F) return KeyEvent::character(backspace);
-  if (character < 0x20) return KeyEvent::character(static_cast<std::uint8_t>(character));
+  // The other bytes below 0x7F are their own codes: the control bytes the
+  // Ctrl keys, the rest ASCII, which code page 437 shares (no lookup for
+  // most of what is typed or pasted).
+  if (character < 0x7F) return KeyEvent::character(static_cast<std::uint8_t>(character));
   const std::optional<std::uint8_t> code = codePage437Of(character);
   // A symbol of a control code is text, never the Ctrl key of that code.
   if (!code || *code < 0x20 || *code == 0x7F) return std::nullopt;
@@ -479,6 +483,8 @@ void KeyDecoder::feed(std::string_view bytes, std::chrono::nanoseconds now) {
   if (bytes.empty()) return;
   pending_.append(bytes);
   lastByteTime_ = now;
+  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(taken_));
+  taken_ = 0;
   decode(false);
 }
 
@@ -491,17 +497,26 @@ std::optional<std::chrono::nanoseconds> KeyDecoder::deadline() const {
   return lastByteTime_ + escapeTimeout;
 }
 
-std::optional<console::KeyEvent> KeyDecoder::take() {
-  if (decoded_.empty()) return std::nullopt;
-  const console::KeyEvent key = decoded_.front();
-  decoded_.pop_front();
-  return key;
+std::size_t KeyDecoder::takeText(std::span<char> into) {
+  std::size_t count = 0;
+  for (; count < into.size() && hasKey(); ++count) {
+    const KeyEvent key = decoded_[taken_];
+    if (key.kind != console::KeyKind::character || key.code < 32 || key.code > 126) break;
+    into[count] = static_cast<char>(key.code);
+    ++taken_;
+  }
+  if (taken_ == decoded_.size()) {
+    decoded_.clear();
+    taken_ = 0;
+  }
+  return count;
 }
 
 void KeyDecoder::clear() {
   pending_.clear();
   skipping_ = SkippedSequence::none;
   decoded_.clear();
+  taken_ = 0;
 }
 
 void KeyDecoder::decode(bool timedOut) {
@@ -516,6 +531,13 @@ void KeyDecoder::decode(bool timedOut) {
       // Timed out, the sequence is over whether it ended or not.
       if (!skip.ended && !timedOut) break;
       skipping_ = SkippedSequence::none;
+      continue;
+    }
+    // Printable ASCII, nearly all of any paste, is its own key.
+    if (isPrintableAscii(bytes[0])) {
+      for (; start < pending_.size() && isPrintableAscii(pending_[start]); ++start) {
+        decoded_.push_back(KeyEvent::character(static_cast<std::uint8_t>(pending_[start])));
+      }
       continue;
     }
     const Parse step = parseKey(bytes, timedOut, true);

@@ -5,10 +5,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key_event.h"
 
@@ -31,9 +32,20 @@ class KeyDecoder {
   // When the incomplete sequence held now times out, if there is one.
   std::optional<std::chrono::nanoseconds> deadline() const;
   // The next decoded key press.
-  std::optional<console::KeyEvent> take();
+  std::optional<console::KeyEvent> take() {
+    if (!hasKey()) return std::nullopt;
+    const console::KeyEvent key = decoded_[taken_++];
+    if (taken_ == decoded_.size()) {
+      decoded_.clear();
+      taken_ = 0;
+    }
+    return key;
+  }
+  // The decoded key presses of printable ASCII characters (32 to 126) at the
+  // front, as many as fit into `into`; their number.
+  std::size_t takeText(std::span<char> into);
   // Whether take() has a key press to give now.
-  bool hasKey() const { return !decoded_.empty(); }
+  bool hasKey() const { return taken_ < decoded_.size(); }
   // Forgets decoded keys and any partial sequence.
   void clear();
 
@@ -45,7 +57,10 @@ class KeyDecoder {
   std::string pending_;  // bytes of a key not yet complete (at most one key's)
   SkippedSequence skipping_ = SkippedSequence::none;  // what the coming bytes continue
   std::chrono::nanoseconds lastByteTime_{};  // when the last byte of an unfinished key came
-  std::deque<console::KeyEvent> decoded_;
+  // Keys decoded and not yet taken: decoded_ from taken_ on. A vector taken
+  // by index, emptied once all are taken, costs no allocation a key.
+  std::vector<console::KeyEvent> decoded_;
+  std::size_t taken_ = 0;
 };
 
 }  // namespace platform

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -93,15 +94,20 @@ class TtyTerminal final : public Terminal {
 
   void present(const console::Screen& screen) override {
     // A model already on show costs neither a plan nor a write.
-    if (onShow(screen)) return;
-    writeFully(frameFor(screen));
-  }
-
-  void ringBell(const console::Screen& screen) override {
-    std::string bytes = onShow(screen) ? std::string() : frameFor(screen);
-    bytes += '\a';
+    const bool changed = !onShow(screen);
+    if (!changed && bellsHeld_ == 0) return;
+    std::string bytes = changed ? frameFor(screen) : std::string();
+    bytes.append(bellsHeld_, '\a');
+    bellsHeld_ = 0;
     writeFully(bytes);
   }
+
+  // The bell is held until the program next waits and goes out with that
+  // update, one BEL for each: the bells of a paste that overfills a line,
+  // one for each refused batch, then cost one write instead of one each.
+  // Nothing is shown in between, so the bells are heard with the screen
+  // they belong to.
+  void ringBell(const console::Screen&) override { ++bellsHeld_; }
 
   void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
     if (!signals_) {
@@ -121,19 +127,27 @@ class TtyTerminal final : public Terminal {
   }
 
   std::optional<console::KeyEvent> takeKey() override {
+    // Keys already decoded are taken without reading or looking at the clock.
+    if (decoder_.hasKey() && !keysHeld()) return decoder_.take();
     if (!decoder_.hasKey()) readSome();
-    decoder_.expire(now());
+    expireUnfinishedKey();
     // Behind the notice keys wait for the screen to show again; the terminal
     // is still read, for a Ctrl+C.
     const bool held = keysHeld();
     if (held || !decoder_.hasKey()) readSome();
-    decoder_.expire(now());
+    expireUnfinishedKey();
     if (!held) {
       if (std::optional<console::KeyEvent> key = decoder_.take()) return key;
     }
     // Where a hang-up did not end the run, no key will ever come.
     if (hungUp_) return console::KeyEvent::endOfInput();
     return std::nullopt;
+  }
+
+  // Only text already decoded: the terminal is read when takeKey finds no
+  // key left.
+  std::size_t takeText(std::span<char> into) override {
+    return keysHeld() ? 0 : decoder_.takeText(into);
   }
 
   void awaitKey() override {
@@ -258,6 +272,11 @@ class TtyTerminal final : public Terminal {
     decoder_.feed(typed, now());
   }
 
+  // The clock is read only when a key is unfinished, not once a key.
+  void expireUnfinishedKey() {
+    if (decoder_.deadline()) decoder_.expire(now());
+  }
+
   // While the notice shows, keys wait for the screen.
   bool keysHeld() const { return signals_ && shown_ && writer_.tooSmall(); }
 
@@ -296,7 +315,8 @@ class TtyTerminal final : public Terminal {
   KeyDecoder decoder_;
   std::optional<TerminalSignals> signals_;  // while the display is taken
   console::Screen lastScreen_;
-  bool shown_ = false;  // whether lastScreen_ holds a presented screen
+  bool shown_ = false;         // whether lastScreen_ holds a presented screen
+  std::size_t bellsHeld_ = 0;  // rung since the last update
   Input input_ = Input::unknown;
   bool hungUp_ = false;
 };

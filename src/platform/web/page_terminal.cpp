@@ -58,6 +58,11 @@ std::optional<console::KeyEvent> PageTerminal::takeKey() {
   return decoder_.take();
 }
 
+std::size_t PageTerminal::takeText(std::span<char> into) {
+  readTyped();
+  return decoder_.takeText(into);
+}
+
 void PageTerminal::awaitKey() {
   int timeoutMilliseconds = -1;
   if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {

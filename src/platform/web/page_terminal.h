@@ -7,6 +7,8 @@
 // around the emulator shows the border colour.
 
 #include <chrono>
+#include <cstddef>
+#include <span>
 
 #include "console/clock.h"
 #include "console/display.h"
@@ -33,6 +35,7 @@ class PageTerminal final : public console::Display,
   }
 
   std::optional<console::KeyEvent> takeKey() override;
+  std::size_t takeText(std::span<char> into) override;
   void awaitKey() override;
   void discardTypeAhead() override;
 

@@ -111,7 +111,9 @@ TEST(KeyboardTest, TextTakenInARunKeepsTheTypingOrder) {
   for (const Case& c : cases) {
     fakes::Rig rig;
     for (const KeyEvent& key : c.keys) rig.keys.press(key);
-    if (c.lookFirst) ASSERT_TRUE(rig.keyboard.keyWaiting()) << c.name;
+    if (c.lookFirst) {
+      ASSERT_TRUE(rig.keyboard.keyWaiting()) << c.name;
+    }
     char run[4];
     const std::size_t count = rig.keyboard.takeText(run);
     EXPECT_EQ(std::string(run, count), c.run) << c.name;

@@ -18,13 +18,14 @@
 // sounded its choice tone by then).
 // Pastes: at the first trick's prompt, all characters typed at once; CPU
 // counts every thread of the program, settle is the time until the program
-// has read everything and sleeps again.
+// has read everything and sleeps again; each the median of 7 sessions.
 // System calls per typed key: strace -f -c over a session typing keys one by
 // one at the prompt, less one typing none, divided by the keys typed.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -184,7 +185,7 @@ struct PasteFigures {
   long peakKilobytes = 0;
 };
 
-std::optional<PasteFigures> measurePaste(const Program& program, std::size_t characters) {
+std::optional<PasteFigures> measureOnePaste(const Program& program, std::size_t characters) {
   e2e::Session session({program.path}, {});
   if (!reachThePrompt(session)) return std::nullopt;
   std::string paste;
@@ -204,6 +205,27 @@ std::optional<PasteFigures> measurePaste(const Program& program, std::size_t cha
     return std::nullopt;
   }
   endAtThePrompt(session);
+  return result;
+}
+
+// The medians of pasteRuns sessions, each with one paste: a single paste
+// of the floor program lasts a tenth of a millisecond, well within the
+// machine's noise.
+constexpr int pasteRuns = 7;
+
+std::optional<PasteFigures> measurePaste(const Program& program, std::size_t characters) {
+  std::vector<double> cpu;
+  std::vector<double> settle;
+  PasteFigures result;
+  for (int run = 0; run < pasteRuns; ++run) {
+    const std::optional<PasteFigures> paste = measureOnePaste(program, characters);
+    if (!paste) return std::nullopt;
+    cpu.push_back(paste->cpuMilliseconds);
+    settle.push_back(paste->settleMilliseconds);
+    result.peakKilobytes = std::max(result.peakKilobytes, paste->peakKilobytes);
+  }
+  result.cpuMilliseconds = figures::median(cpu);
+  result.settleMilliseconds = figures::median(settle);
   return result;
 }
 
@@ -305,9 +327,9 @@ int main(int argc, char** argv) {
   row("peak memory after a 10,000-character paste", "kB",
       each([](const Figures& f) { return static_cast<double>(f.paste10k.peakKilobytes); }), ncurses,
       "");
-  row("10,000-character paste, CPU", "ms",
+  row("10,000-character paste, CPU (median of " + std::to_string(pasteRuns) + ")", "ms",
       each([](const Figures& f) { return f.paste10k.cpuMilliseconds; }), floor, "<= 3.0x");
-  row("100,000-character paste, settle", "ms",
+  row("100,000-character paste, settle (median of " + std::to_string(pasteRuns) + ")", "ms",
       each([](const Figures& f) { return f.paste100k.settleMilliseconds; }), floor, "<= 3.0x");
   row("system calls per typed key", "", each([](const Figures& f) { return f.callsPerKey; }), floor,
       "<= 3");

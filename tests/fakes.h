@@ -75,9 +75,8 @@ class KeySource final : public console::KeySource {
   std::size_t takeText(std::span<char> into) override {
     std::size_t count = 0;
     for (; textInRuns && count < into.size() && !keys.empty(); ++count) {
-      const console::KeyEvent key = keys.front();
-      if (key.kind != console::KeyKind::character || key.code < 32 || key.code > 126) break;
-      into[count] = static_cast<char>(key.code);
+      if (!keys.front().isText()) break;
+      into[count] = static_cast<char>(keys.front().code);
       keys.pop_front();
     }
     return count;

@@ -16,6 +16,9 @@ struct KeyEvent {
   static constexpr KeyEvent breakKey() { return {KeyKind::breakKey, 0}; }
   static constexpr KeyEvent endOfInput() { return {KeyKind::endOfInput, 0}; }
   bool operator==(const KeyEvent&) const = default;
+  // A printable ASCII character (32 to 126): text, which a key source may
+  // hand over in runs.
+  constexpr bool isText() const { return kind == KeyKind::character && code >= 32 && code <= 126; }
 };
 
 // Extended key codes the program refers to by name.

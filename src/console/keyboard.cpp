@@ -101,7 +101,7 @@ std::size_t Keyboard::takeText(std::span<char> into) {
   std::size_t count = 0;
   if (held_) {
     // The held key comes first, or nothing does.
-    if (held_->kind != KeyKind::character || held_->code < 32 || held_->code > 126) return 0;
+    if (!held_->isText()) return 0;
     into[count++] = static_cast<char>(held_->code);
     held_.reset();
   }

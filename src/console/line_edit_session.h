@@ -39,8 +39,9 @@ class LineEditSession {
 
   // One turn of the editing loop: takes the text typed ahead into the
   // pending batches, puts the pending characters in when no key is waiting,
-  // waits for a key with the cursor mark shown, and acts on it. True once Enter has finished the
-  // line; the console cursor then stands where Enter was pressed.
+  // waits for a key with the cursor mark shown, and acts on it. True once
+  // Enter has finished the line; the console cursor then stands where Enter
+  // was pressed.
   bool step(SourceLocation where);
 
   const std::string& line() const { return line_; }

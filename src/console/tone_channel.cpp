@@ -46,7 +46,11 @@ ToneChannel::State ToneChannel::state() {
   return result;
 }
 
-bool ToneChannel::toneSounding() { return state().sounding; }
+bool ToneChannel::toneSounding() {
+  // With nothing queued there is no need to read the clock (the bell asks
+  // once for every refused batch of a paste).
+  return !entries_.empty() && state().sounding;
+}
 
 void ToneChannel::waitWhileSounding() {
   while (toneSounding()) {

@@ -500,10 +500,8 @@ std::optional<std::chrono::nanoseconds> KeyDecoder::deadline() const {
 std::size_t KeyDecoder::takeText(std::span<char> into) {
   std::size_t count = 0;
   for (; count < into.size() && hasKey(); ++count) {
-    const KeyEvent key = decoded_[taken_];
-    if (key.kind != console::KeyKind::character || key.code < 32 || key.code > 126) break;
-    into[count] = static_cast<char>(key.code);
-    ++taken_;
+    if (!decoded_[taken_].isText()) break;
+    into[count] = static_cast<char>(decoded_[taken_++].code);
   }
   if (taken_ == decoded_.size()) {
     decoded_.clear();

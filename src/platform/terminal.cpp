@@ -307,7 +307,9 @@ class TtyTerminal final : public Terminal {
     }
   }
 
-  static constexpr std::size_t readSize = 1024;
+  // Linux keeps up to 4,096 bytes of a terminal's input: one read can take
+  // all of it.
+  static constexpr std::size_t readSize = 4096;
 
   int descriptor_;
   bool owned_;

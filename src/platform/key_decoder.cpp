@@ -31,6 +31,7 @@
 
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <variant>
@@ -498,11 +499,16 @@ std::optional<std::chrono::nanoseconds> KeyDecoder::deadline() const {
 }
 
 std::size_t KeyDecoder::takeText(std::span<char> into) {
+  // Worked on copies: a store through a char may change any member, so the
+  // members themselves would be read again at every character.
+  const std::span<const KeyEvent> waiting = std::span(decoded_).subspan(taken_);
+  const std::size_t most = std::min(into.size(), waiting.size());
   std::size_t count = 0;
-  for (; count < into.size() && hasKey(); ++count) {
-    if (!decoded_[taken_].isText()) break;
-    into[count] = static_cast<char>(decoded_[taken_++].code);
+  while (count < most && waiting[count].isText()) {
+    into[count] = static_cast<char>(waiting[count].code);
+    ++count;
   }
+  taken_ += count;
   if (taken_ == decoded_.size()) {
     decoded_.clear();
     taken_ = 0;

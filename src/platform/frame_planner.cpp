@@ -169,15 +169,6 @@ class Planner {
 
 }  // namespace
 
-ShownCell ShownCell::of(console::Cell cell) {
-  // Code 0 shows as a blank, like the blank itself.
-  const std::uint8_t code = cell.character == 0 ? ' ' : cell.character;
-  const auto background = static_cast<std::uint8_t>((cell.attribute >> 4) & 7);
-  if (code == ' ') return blank(background);
-  return {code, static_cast<std::uint8_t>(cell.attribute & 15), background,
-          (cell.attribute & 0x80) != 0};
-}
-
 Plan planFrame(const PlanSettings& settings, const ShownCells& shown, const ShownCells& target,
                const PlanStart& start, std::optional<CursorPosition> finalCursor) {
   return Planner(settings, shown, target, start).run(finalCursor);

@@ -43,8 +43,17 @@ struct ShownCell {
   bool blink = false;
   bool operator==(const ShownCell&) const = default;
 
-  static ShownCell of(console::Cell cell);
   static ShownCell blank(std::uint8_t background) { return {' ', 0, background, false}; }
+  // Every frame converts all 2,000 cells: inline, so that it costs a few
+  // instructions a cell.
+  static ShownCell of(console::Cell cell) {
+    // Code 0 shows as a blank, like the blank itself.
+    const std::uint8_t code = cell.character == 0 ? ' ' : cell.character;
+    const auto background = static_cast<std::uint8_t>((cell.attribute >> 4) & 7);
+    if (code == ' ') return blank(background);
+    return {code, static_cast<std::uint8_t>(cell.attribute & 15), background,
+            (cell.attribute & 0x80) != 0};
+  }
   bool isBlank() const { return code == ' '; }
 };
 

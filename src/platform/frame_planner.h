@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,11 @@ struct ShownCell {
   std::uint8_t foreground = 0;
   std::uint8_t background = 0;
   bool blink = false;
-  bool operator==(const ShownCell&) const = default;
+  // The planner compares cells all the time: four bytes without padding are
+  // compared as one word, not member by member.
+  bool operator==(const ShownCell& other) const {
+    return std::memcmp(this, &other, sizeof other) == 0;
+  }
 
   static ShownCell blank(std::uint8_t background) { return {' ', 0, background, false}; }
   // Every frame converts all 2,000 cells: inline, so that it costs a few
@@ -56,6 +61,8 @@ struct ShownCell {
   }
   bool isBlank() const { return code == ' '; }
 };
+
+static_assert(sizeof(ShownCell) == 4, "a shown cell is four bytes, no padding");
 
 using ShownCells = std::array<ShownCell, console::screenRows * console::screenColumns>;
 

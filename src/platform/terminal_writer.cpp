@@ -106,15 +106,22 @@ std::uint8_t TerminalWriter::shownColour(std::uint8_t pcColour) const {
 }
 
 ShownCells TerminalWriter::shownCellsOf(const console::Screen& screen, int firstRow) const {
+  const bool ownColours = features_.colourMode == ColourMode::none;
   ShownCells cells;
   for (int row = 1; row <= screenRows; ++row) {
     const int modelRow = row + firstRow - 1;
+    ShownCell* const shownRow = &cellAt(cells, row, 1);
+    if (modelRow > screenRows) {
+      std::fill_n(shownRow, screenColumns, ShownCell::blank(defaultColour));
+      continue;
+    }
     for (int column = 1; column <= screenColumns; ++column) {
-      ShownCell cell = modelRow <= screenRows ? ShownCell::of(screen.cell(modelRow, column))
-                                              : ShownCell::blank(defaultColour);
-      cell.background = shownColour(cell.background);
-      if (!cell.isBlank()) cell.foreground = shownColour(cell.foreground);
-      cellAt(cells, row, column) = cell;
+      ShownCell cell = ShownCell::of(screen.cell(modelRow, column));
+      if (ownColours) {
+        cell.background = defaultColour;
+        if (!cell.isBlank()) cell.foreground = defaultColour;
+      }
+      shownRow[column - 1] = cell;
     }
   }
   return cells;

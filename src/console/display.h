@@ -17,7 +17,9 @@ class Display {
   // one update; showing a model that is already on show costs nothing.
   virtual void present(const Screen& screen) = 0;
   // Rings the bell with the model on show: a change not yet shown goes out
-  // together with the bell, as one update.
+  // together with the bell, as one update. A display may hold the bell until
+  // the next present (the program's next wait) and send it with that update,
+  // so that the bells of a burst cost one write.
   virtual void ringBell(const Screen& screen) = 0;
   // Lets `duration` pass on `clock`'s monotonic time, keeping the display
   // current meanwhile: a terminal that changes size or comes back from a

@@ -509,10 +509,7 @@ std::size_t KeyDecoder::takeText(std::span<char> into) {
     ++count;
   }
   taken_ += count;
-  if (taken_ == decoded_.size()) {
-    decoded_.clear();
-    taken_ = 0;
-  }
+  emptyOnceAllTaken();
   return count;
 }
 

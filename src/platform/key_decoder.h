@@ -35,10 +35,7 @@ class KeyDecoder {
   std::optional<console::KeyEvent> take() {
     if (!hasKey()) return std::nullopt;
     const console::KeyEvent key = decoded_[taken_++];
-    if (taken_ == decoded_.size()) {
-      decoded_.clear();
-      taken_ = 0;
-    }
+    emptyOnceAllTaken();
     return key;
   }
   // The decoded key presses of printable ASCII characters (32 to 126) at the
@@ -53,6 +50,11 @@ class KeyDecoder {
   // Decodes the pending bytes into key presses as far as they go; with
   // timedOut, no more bytes are coming for the sequence they start.
   void decode(bool timedOut);
+  void emptyOnceAllTaken() {
+    if (taken_ < decoded_.size()) return;
+    decoded_.clear();
+    taken_ = 0;
+  }
 
   std::string pending_;  // bytes of a key not yet complete (at most one key's)
   SkippedSequence skipping_ = SkippedSequence::none;  // what the coming bytes continue

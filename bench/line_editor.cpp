@@ -17,7 +17,7 @@
 #include "console/line_editor.h"
 #include "console/tone_channel.h"
 #include "fakes.h"
-#include "platform/terminal_writer.h"
+#include "terminal/terminal_writer.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class WriterDisplay final : public console::Display {
   long bytesWritten = 0;
 
  private:
-  platform::TerminalWriter writer_{{platform::ColourMode::trueColour, true, true}};
+  terminal::TerminalWriter writer_{{terminal::ColourMode::trueColour, true, true}};
   std::size_t bellsHeld_ = 0;
 };
 

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/tone_channel.h"
-#include "platform/system_clock.h"
+#include "platform/posix/system_clock.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::chrono::microseconds processorTime() {
 }  // namespace
 
 int main() {
-  platform::SystemClock clock;
+  platform::posix::SystemClock clock;
   NoDisplay display;
   NoSpeaker speaker;
   console::ToneChannel tones(clock, speaker);

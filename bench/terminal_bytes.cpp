@@ -29,9 +29,9 @@
 #include "app/main_menu.h"
 #include "console/console.h"
 #include "fakes.h"
-#include "platform/cursor_moves.h"
-#include "platform/terminal_pen.h"
-#include "platform/terminal_writer.h"
+#include "terminal/cursor_moves.h"
+#include "terminal/terminal_pen.h"
+#include "terminal/terminal_writer.h"
 
 namespace {
 
@@ -51,16 +51,16 @@ struct MenuConsole {
 
 // Each row's text: from its first to its last non-blank cell (the blanks
 // inside cost a byte each, less than any move over them).
-std::size_t fewestMenuBytes(platform::ColourMode mode, const console::Screen& menu) {
+std::size_t fewestMenuBytes(terminal::ColourMode mode, const console::Screen& menu) {
   // Without colours: the reset alone.
-  const bool colours = mode != platform::ColourMode::none;
-  const std::uint8_t black = colours ? std::uint8_t{0} : platform::unknownColour;
-  const std::uint8_t red = colours ? std::uint8_t{4} : platform::unknownColour;
-  const platform::PenChange blackOnRed =
-      platform::changePen(mode, platform::Pen{}, {black, red, false});
+  const bool colours = mode != terminal::ColourMode::none;
+  const std::uint8_t black = colours ? std::uint8_t{0} : terminal::unknownColour;
+  const std::uint8_t red = colours ? std::uint8_t{4} : terminal::unknownColour;
+  const terminal::PenChange blackOnRed =
+      terminal::changePen(mode, terminal::Pen{}, {black, red, false});
   std::size_t bytes = std::string_view("\x1b[?25l").size() + blackOnRed.bytes.size() +
                       std::string_view("\x1b[2J").size();
-  platform::CursorPosition cursor;  // unknown
+  terminal::CursorPosition cursor;  // unknown
   for (int row = 1; row <= console::screenRows; ++row) {
     int first = 0;
     int last = 0;
@@ -70,7 +70,7 @@ std::size_t fewestMenuBytes(platform::ColourMode mode, const console::Screen& me
       last = column;
     }
     if (first == 0) continue;
-    bytes += platform::cursorMove(cursor, {row, first}).size() +
+    bytes += terminal::cursorMove(cursor, {row, first}).size() +
              static_cast<std::size_t>(last - first + 1);
     cursor = {row, last + 1};
   }
@@ -102,11 +102,11 @@ std::size_t fewestRejectedAnswerBytes() {
   return std::string("\r\n\n").size() + redo.size() + 2 + agePrompt.size();
 }
 
-Figures measure(platform::TerminalFeatures features, platform::TerminalSize size) {
+Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size) {
   Figures figures;
   MenuConsole menu;
   console::Console& console = menu.console;
-  platform::TerminalWriter writer(features);
+  terminal::TerminalWriter writer(features);
   writer.resize(size);
   figures.menuBytes = writer.frame(console.screen()).size();
 
@@ -164,10 +164,10 @@ Figures measure(platform::TerminalFeatures features, platform::TerminalSize size
 }  // namespace
 
 int main() {
-  using platform::ColourMode;
+  using terminal::ColourMode;
   const struct {
     const char* name;
-    platform::TerminalFeatures features;
+    terminal::TerminalFeatures features;
   } terminals[] = {
       {"16 colours", {ColourMode::ansi16, true, true}},
       {"256 colours", {ColourMode::palette256, true, true}},
@@ -178,9 +178,9 @@ int main() {
       {"256 no bce", {ColourMode::palette256, false, false}},
       {"no colour", {ColourMode::none, true, true}},
   };
-  for (platform::TerminalSize size :
-       {platform::TerminalSize{25, 80}, platform::TerminalSize{24, 80},
-        platform::TerminalSize{50, 200}}) {
+  for (terminal::TerminalSize size :
+       {terminal::TerminalSize{25, 80}, terminal::TerminalSize{24, 80},
+        terminal::TerminalSize{50, 200}}) {
     for (const auto& terminal : terminals) {
       const Figures figures = measure(terminal.features, size);
       const std::size_t fewest =
@@ -202,7 +202,7 @@ int main() {
 
   // Planning time: the menu drawn afresh, and one echo.
   MenuConsole menu;
-  platform::TerminalWriter writer({platform::ColourMode::trueColour, true, true});
+  terminal::TerminalWriter writer({terminal::ColourMode::trueColour, true, true});
   const double drawMicroseconds = microsecondsEach(200, [&] {
     writer.invalidate();
     writer.frame(menu.console.screen());

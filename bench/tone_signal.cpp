@@ -33,8 +33,8 @@
 
 #include "../tests/e2e/wave_capture.h"
 #include "console/tone_channel.h"
-#include "platform/alsa_speaker.h"
-#include "platform/system_clock.h"
+#include "platform/posix/alsa_speaker.h"
+#include "platform/posix/system_clock.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::uintmax_t sizeOf(const std::string& path) {
 void reportGrantedBuffers() {
   for (const char* device : {"default", "plughw:0,0", "null"}) {
     const auto before = std::chrono::steady_clock::now();
-    const auto granted = platform::grantedAlsaBuffer(device);
+    const auto granted = platform::posix::grantedAlsaBuffer(device);
     const double openMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
             .count();
@@ -151,8 +151,8 @@ int main() {
   std::printf("Buffer granted by the capture's device:\n");
   reportGrantedBuffers();
 
-  platform::SystemClock clock;
-  platform::AlsaSpeaker speaker;
+  platform::posix::SystemClock clock;
+  platform::posix::AlsaSpeaker speaker;
   console::ToneChannel tones(clock, speaker);
   const Result first = play(tones, {200, 9}, capturePath, true);
   std::printf(

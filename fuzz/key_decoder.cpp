@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void drain(platform::KeyDecoder& decoder) {
+void drain(terminal::KeyDecoder& decoder) {
   while (const std::optional<console::KeyEvent> key = decoder.take()) {
     const bool wellFormed = (key->kind == console::KeyKind::character && key->code != 0) ||
                             (key->kind == console::KeyKind::extended && key->code != 0);
@@ -40,9 +40,9 @@ void checkTextGivesNoControlCode(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] >= 0x20 && data[i] != 0x7F) text.push_back(static_cast<char>(data[i]));
   }
-  platform::KeyDecoder decoder;
+  terminal::KeyDecoder decoder;
   decoder.feed(text, nanoseconds{0});
-  decoder.expire(platform::KeyDecoder::escapeTimeout);
+  decoder.expire(terminal::KeyDecoder::escapeTimeout);
   while (const std::optional<console::KeyEvent> key = decoder.take()) {
     check(key->kind == console::KeyKind::character && key->code >= 0x20 && key->code != 0x7F);
   }
@@ -51,7 +51,7 @@ void checkTextGivesNoControlCode(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::KeyDecoder decoder;
+  terminal::KeyDecoder decoder;
   nanoseconds now{0};
   std::size_t next = 0;
   while (next + 2 <= size) {
@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.expire(now);
     if (const std::optional<nanoseconds> deadline = decoder.deadline()) {
       check(*deadline > now);
-      check(*deadline <= now + platform::KeyDecoder::escapeTimeout);
+      check(*deadline <= now + terminal::KeyDecoder::escapeTimeout);
     }
     drain(decoder);
   }
   // Whatever came before, an x typed after the timeout is an x.
-  now += platform::KeyDecoder::escapeTimeout;
+  now += terminal::KeyDecoder::escapeTimeout;
   decoder.expire(now);
   drain(decoder);
   check(!decoder.deadline().has_value());

@@ -1,7 +1,7 @@
 // The command line and NO_COLOR: which action they ask for, which opt-outs
 // they turn on, and what a wrong one is told.
 
-#include "platform/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 
 namespace {
 
-using platform::CommandLineAction;
+using app::CommandLineAction;
 
-platform::CommandLine read(std::vector<std::string> arguments, const char* noColor = nullptr) {
+app::CommandLine read(std::vector<std::string> arguments, const char* noColor = nullptr) {
   arguments.insert(arguments.begin(), "brainteasers");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return platform::readCommandLine(static_cast<int>(arguments.size()), argv.data(), noColor);
+  return app::readCommandLine(static_cast<int>(arguments.size()), argv.data(), noColor);
 }
 
 TEST(CommandLineTest, OptionsAndNoColorChooseTheActionAndTheOptOuts) {
@@ -46,7 +46,7 @@ TEST(CommandLineTest, OptionsAndNoColorChooseTheActionAndTheOptOuts) {
     std::string context;
     for (const std::string& argument : c.arguments) context += " " + argument;
     SCOPED_TRACE("arguments:" + context + ", NO_COLOR " + (c.noColor ? c.noColor : "unset"));
-    const platform::CommandLine commandLine = read(c.arguments, c.noColor);
+    const app::CommandLine commandLine = read(c.arguments, c.noColor);
     EXPECT_EQ(commandLine.action, c.action);
     EXPECT_EQ(commandLine.sound, c.sound);
     EXPECT_EQ(commandLine.colour, c.colour);
@@ -73,7 +73,7 @@ TEST(CommandLineTest, AnUnknownOptionOrAStrayArgumentIsMisuseNamingIt) {
     std::string context;
     for (const std::string& argument : c.arguments) context += " " + argument;
     SCOPED_TRACE("arguments:" + context);
-    const platform::CommandLine commandLine = read(c.arguments);
+    const app::CommandLine commandLine = read(c.arguments);
     EXPECT_EQ(commandLine.action, CommandLineAction::misuse);
     EXPECT_EQ(commandLine.problem, c.problem);
   }

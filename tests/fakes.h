@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/byte_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display.h"
@@ -22,6 +21,7 @@
 #include "console/key_source.h"
 #include "console/keyboard.h"
 #include "console/speaker.h"
+#include "console/standard_streams.h"
 #include "console/tone_channel.h"
 
 namespace fakes {

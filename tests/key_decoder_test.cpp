@@ -2,7 +2,7 @@
 // presses they give, UTF-8 text, malformed and unknown input, and the
 // timeout that tells a lone Esc from the start of a sequence.
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 namespace {
 
 using console::KeyEvent;
-using platform::KeyDecoder;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
+using terminal::KeyDecoder;
 
 KeyEvent ch(std::uint8_t code) { return KeyEvent::character(code); }
 KeyEvent ext(std::uint8_t code) { return KeyEvent::extended(code); }

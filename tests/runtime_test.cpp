@@ -16,9 +16,9 @@ constexpr std::string_view moduleName = "TEASERS ";
 
 class RuntimeTest : public ::testing::Test {
  protected:
-  int run(const std::function<void()>& program, console::StandardHandles handles = {}) {
+  int run(const std::function<void()>& program, console::Redirection redirection = {}) {
     console::Runtime runtime(console::RuntimeParts{rig.console, rig.keyboard, rig.tones, rig.clock,
-                                                   rig.standardOutput, rig.display, handles,
+                                                   rig.standardOutput, rig.display, redirection,
                                                    moduleName});
     return runtime.run(program);
   }
@@ -130,7 +130,7 @@ TEST_F(RuntimeTest, TheDisplayGoesBackWithTheKeyLabelRowBlank) {
   struct Case {
     const char* end;
     std::function<void()> ending;
-    console::StandardHandles handles;
+    console::Redirection redirection;
   };
   const Case cases[] = {
       {"normal end", [] { console::endProgram(); }, {}},
@@ -147,7 +147,7 @@ TEST_F(RuntimeTest, TheDisplayGoesBackWithTheKeyLabelRowBlank) {
     rig.console.clearScreen();
     rig.console.switchKeyLabels();
     ASSERT_EQ(rig.trimmedRow(25).substr(0, 1), "1");
-    run([&] { c.ending(); }, c.handles);
+    run([&] { c.ending(); }, c.redirection);
     EXPECT_FALSE(rig.console.keyLabelsShown()) << c.end;
     for (int column = 1; column <= console::screenColumns; ++column) {
       EXPECT_EQ(rig.display.shown.cell(25, column), (console::Cell{' ', 0x40}))

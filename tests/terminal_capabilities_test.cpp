@@ -2,7 +2,7 @@
 // is told it: cursor addressing, background-colour erase, colours and the
 // cursor's shape; and a name without an entry taken as xterm-compatible.
 
-#include "platform/terminal_capabilities.h"
+#include "platform/posix/terminfo.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,7 +38,7 @@ TEST(TerminalCapabilitiesTest, ComeFromTheTerminfoEntryOfTerm) {
       {"no-such-terminal-256color", false, true, true, 256, true},
   };
   for (const Case& c : cases) {
-    const platform::TerminalCapabilities found = platform::readTerminalCapabilities(c.term);
+    const terminal::TerminalCapabilities found = platform::posix::readTerminalCapabilities(c.term);
     SCOPED_TRACE(std::string("TERM=") + c.term);
     EXPECT_EQ(found.described, c.described);
     EXPECT_EQ(found.addressable, c.addressable);
@@ -63,7 +63,8 @@ TEST(TerminalCapabilitiesTest, AHardCopyTerminalCannotPlaceTheCursor) {
   ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
 
   ::setenv("TERMINFO", directory.c_str(), 1);
-  const platform::TerminalCapabilities found = platform::readTerminalCapabilities("teletype-test");
+  const terminal::TerminalCapabilities found =
+      platform::posix::readTerminalCapabilities("teletype-test");
   ::unsetenv("TERMINFO");
   std::filesystem::remove_all(directory);
   EXPECT_TRUE(found.described);

@@ -3,7 +3,7 @@
 // draws and waits for a key; the test types, resizes and signals as a user
 // and a shell would, and checks the settings and what the terminal shows.
 
-#include "platform/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -56,8 +56,8 @@ int overflowTheStack(int depth) {
 [[noreturn]] void runChild() {
   // Whatever terminal the tests themselves run in, or none.
   ::setenv("TERM", "xterm-256color", 1);
-  const std::unique_ptr<platform::Terminal> terminal =
-      platform::openTerminal(platform::TerminalOptions{});
+  const std::unique_ptr<platform::posix::Terminal> terminal =
+      platform::posix::openTerminal(platform::posix::TerminalOptions{});
   terminal->takeDisplay();
   const console::Screen screen = childScreen();
   terminal->present(screen);

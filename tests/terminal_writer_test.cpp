@@ -3,7 +3,7 @@
 // and smaller terminals, resizes, the cursor mark, and the bytes that end
 // the run.
 
-#include "platform/terminal_writer.h"
+#include "terminal/terminal_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 
 #include "app/main_menu.h"
 #include "fakes.h"
-#include "platform/code_page_437.h"
+#include "terminal/code_page_437.h"
 #include "virtual_terminal.h"
 
 namespace {
 
 using console::Screen;
-using platform::ColourMode;
-using platform::TerminalSize;
-using platform::TerminalWriter;
+using terminal::ColourMode;
+using terminal::TerminalSize;
+using terminal::TerminalWriter;
 using testing_terminal::VirtualTerminal;
 
 struct ColourTerminal {
@@ -117,7 +117,7 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
       }
       if (shown.otherRendition) report(row, column, "bold, underline or the like");
       const console::Cell cell = screen.cell(modelRow, column);
-      const char32_t glyph = platform::unicodeOf(cell.character);
+      const char32_t glyph = terminal::unicodeOf(cell.character);
       if (shown.character != glyph) {
         report(row, column,
                "character " + std::to_string(shown.character) + " for code " +
@@ -298,7 +298,7 @@ TEST(TerminalWriterTest, ColourModeFollowsColoursAndColorterm) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::colourModeFor(c.colours, c.colorTerm), c.mode)
+    EXPECT_EQ(terminal::colourModeFor(c.colours, c.colorTerm), c.mode)
         << c.colours << " colours, COLORTERM=" << c.colorTerm;
   }
 }
@@ -622,7 +622,7 @@ TEST(TerminalWriterTest, ShowsCursorMarkWithItsShape) {
 std::string foreignBytes(std::string_view frame) {
   std::set<char32_t> glyphs;
   for (int code = 0; code < 256; ++code)
-    glyphs.insert(platform::unicodeOf(static_cast<std::uint8_t>(code)));
+    glyphs.insert(terminal::unicodeOf(static_cast<std::uint8_t>(code)));
   std::ostringstream foreign;
   std::size_t i = 0;
   while (i < frame.size()) {
@@ -760,7 +760,7 @@ TEST(TerminalWriterTest, EndOfRunGivesTheCellsOutsideTheScreenTheDefaultColours)
           const bool inside = row <= console::screenRows && column <= console::screenColumns;
           const console::Cell model = inside ? screen.cell(row, column) : console::Cell{' ', 0};
           const bool right =
-              inside ? cell.character == platform::unicodeOf(model.character) &&
+              inside ? cell.character == terminal::unicodeOf(model.character) &&
                            colourShows(rig.terminal, cell.background, (model.attribute >> 4) & 7,
                                        kind.mode)
                      : cell.character == U' ' && VTERM_COLOR_IS_DEFAULT_BG(&cell.background);

@@ -3,7 +3,7 @@
 // for that end), tones that follow joined without a gap or drift, and the
 // sound of each divisor. Times are made up; nothing here waits.
 
-#include "platform/tone_schedule.h"
+#include "console/tone_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::SteadyTime;
-using platform::Tone;
-using platform::ToneSchedule;
+using console::SteadyTime;
+using console::Tone;
+using console::ToneSchedule;
 
 constexpr unsigned rateHz = 48'000;
 constexpr std::int64_t timerInputHz = 1'193'180;

@@ -17,7 +17,7 @@ int runProgram(const Platform& platform) {
   console::ToneChannel tones(platform.clock, platform.speaker);
   console::Console console(platform.display, tones);
   console::Keyboard keyboard(platform.keys, platform.standardInput,
-                             platform.handles.inputRedirected, console);
+                             platform.redirection.inputRedirected, console);
   console::LineInput lineInput(console, keyboard);
 
   tricks::Stage stage{console, lineInput, [&] { app::pause(console, platform.clock); }};
@@ -33,7 +33,7 @@ int runProgram(const Platform& platform) {
 
   console::Runtime runtime(console::RuntimeParts{console, keyboard, tones, platform.clock,
                                                  platform.standardOutput, platform.handOver,
-                                                 platform.handles, platform.moduleName});
+                                                 platform.redirection, platform.moduleName});
   return runtime.run([&] { menu.run(); });
 }
 

@@ -22,7 +22,7 @@ struct Platform {
   console::Speaker& speaker;
   console::ByteSource& standardInput;
   console::ByteSink& standardOutput;
-  console::StandardHandles handles;
+  console::Redirection redirection;
   std::string_view moduleName;  // eight characters, blank-padded
   std::string_view catalogPhoneNumber;
 };

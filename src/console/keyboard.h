@@ -13,10 +13,10 @@
 #include <span>
 #include <string>
 
-#include "console/byte_streams.h"
 #include "console/console.h"
 #include "console/key_event.h"
 #include "console/key_source.h"
+#include "console/standard_streams.h"
 
 namespace console {
 

@@ -40,7 +40,7 @@ int Runtime::run(const std::function<void()>& program) {
 }
 
 void Runtime::writeLineEnd() {
-  if (parts_.handles.outputRedirected) {
+  if (parts_.redirection.outputRedirected) {
     parts_.standardOutput.write('\r');
     parts_.standardOutput.write('\n');
   } else {
@@ -52,7 +52,7 @@ void Runtime::writeLineEnd() {
 void Runtime::writeOutput(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if (parts_.handles.outputRedirected) {
+    if (parts_.redirection.outputRedirected) {
       parts_.standardOutput.write(byte);
     } else {
       parts_.console.writeGlyph(byte);
@@ -92,8 +92,9 @@ void Runtime::shutDown() {
   parts_.tones.stopTone();
   // 2. Console: the pause after an error or a break, on the console only;
   //    then the display and keyboard handed back.
-  const StandardHandles handles = parts_.handles;
-  if (errorState_ != 0 && !handles.inputRedirected && !handles.outputRedirected) showPause();
+  const Redirection redirection = parts_.redirection;
+  if (errorState_ != 0 && !redirection.inputRedirected && !redirection.outputRedirected)
+    showPause();
   // The display goes back with the key labels hidden: row 25 blank.
   parts_.console.hideKeyLabels();
   parts_.console.present();

@@ -14,13 +14,12 @@
 #include <functional>
 #include <string_view>
 
-#include "console/byte_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display_hand_over.h"
 #include "console/keyboard.h"
 #include "console/run_error.h"
-#include "console/standard_handles.h"
+#include "console/standard_streams.h"
 #include "console/tone_channel.h"
 
 namespace console {
@@ -39,7 +38,7 @@ struct RuntimeParts {
   Clock& clock;
   ByteSink& standardOutput;
   DisplayHandOver& display;
-  StandardHandles handles;
+  Redirection redirection;
   std::string_view moduleName;  // eight characters, blank-padded
 };
 

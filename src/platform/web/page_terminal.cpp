@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/terminal_colours.h"
 #include "platform/web/page_bridge.h"
+#include "terminal/terminal_colours.h"
 
 namespace platform::web {
 namespace {
 
-unsigned packed(Rgb colour) {
+unsigned packed(terminal::Rgb colour) {
   return (unsigned{colour.red} << 16) | (unsigned{colour.green} << 8) | unsigned{colour.blue};
 }
 
@@ -18,12 +18,13 @@ unsigned packed(Rgb colour) {
 // The writer uses 24-bit colour only; the palette still matters for anything
 // that asks for one of the 16 terminal colours by number. Terminal colour n
 // is the PC colour with red and blue swapped (terminal 1 is red, PC 1 blue).
-PageTerminal::PageTerminal() : writer_({ColourMode::trueColour, true, true}) {
+PageTerminal::PageTerminal() : writer_({terminal::ColourMode::trueColour, true, true}) {
   constexpr int pcColourOfTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   unsigned palette[16] = {};
   for (int bright = 0; bright < 2; ++bright) {
     for (int n = 0; n < 8; ++n) {
-      palette[bright * 8 + n] = packed(vgaColour(bright * 8 + pcColourOfTerminalColour[n]));
+      palette[bright * 8 + n] =
+          packed(terminal::vgaColour(bright * 8 + pcColourOfTerminalColour[n]));
     }
   }
   setTerminalPalette(palette);
@@ -32,7 +33,7 @@ PageTerminal::PageTerminal() : writer_({ColourMode::trueColour, true, true}) {
 void PageTerminal::present(const console::Screen& screen) {
   if (screen.border() != shownBorder_) {
     shownBorder_ = screen.border();
-    showBorderColour(packed(vgaColour(shownBorder_)));
+    showBorderColour(packed(terminal::vgaColour(shownBorder_)));
   }
   writeToPage(writer_.frame(screen));
 }

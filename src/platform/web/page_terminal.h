@@ -14,8 +14,8 @@
 #include "console/display.h"
 #include "console/display_hand_over.h"
 #include "console/key_source.h"
-#include "platform/key_decoder.h"
-#include "platform/terminal_writer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_writer.h"
 
 namespace platform::web {
 
@@ -46,8 +46,8 @@ class PageTerminal final : public console::Display,
  private:
   void readTyped();
 
-  TerminalWriter writer_;
-  KeyDecoder decoder_;
+  terminal::TerminalWriter writer_;
+  terminal::KeyDecoder decoder_;
   int shownBorder_ = -1;  // the PC colour the page shows around the emulator
 };
 

@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+
+namespace app {
+namespace {
+
+enum Option : int { noSound = 1, noColour, help, version };
+
+constexpr option longOptions[] = {
+    {"no-sound", no_argument, nullptr, Option::noSound},
+    {"no-color", no_argument, nullptr, Option::noColour},
+    {"help", no_argument, nullptr, Option::help},
+    {"version", no_argument, nullptr, Option::version},
+    {nullptr, 0, nullptr, 0},
+};
+
+CommandLine misuse(std::string problem) {
+  CommandLine commandLine;
+  commandLine.action = CommandLineAction::misuse;
+  commandLine.problem = std::move(problem);
+  return commandLine;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(int argc, char* argv[], const char* noColor) {
+  CommandLine commandLine;
+  commandLine.colour = noColor == nullptr || *noColor == '\0';
+  // The messages are the program's own, below; 0 also starts getopt afresh.
+  opterr = 0;
+  optind = 0;
+  // "+": stop at the first argument that is no option, which is a stray one.
+  for (int found; (found = getopt_long(argc, argv, "+", longOptions, nullptr)) != -1;) {
+    switch (found) {
+      case Option::noSound: commandLine.sound = false; break;
+      case Option::noColour: commandLine.colour = false; break;
+      case Option::help: commandLine.action = CommandLineAction::showHelp; break;
+      case Option::version: commandLine.action = CommandLineAction::showVersion; break;
+      default:
+        // optopt: the unknown letter, or the value of a long option
+        // given an argument it does not take, or 0 for an unknown one.
+        return misuse(optopt > Option::version
+                          ? std::string("unknown option '-") + static_cast<char>(optopt) + "'"
+                          : std::string("unknown option '") + argv[optind - 1] + "'");
+    }
+  }
+  if (optind < argc) return misuse(std::string("unexpected argument '") + argv[optind] + "'");
+  return commandLine;
+}
+
+std::string usageText(const ProgramFacts& facts) {
+  return "Usage: brainteasers [OPTION]...\n"
+         "Four arithmetic brain-teasers on an 80 x 25 text screen: at the menu, 1 to 4\n"
+         "start one, Q quits.\n"
+         "\n"
+         "  --no-sound   play the tones silently, keeping their timing\n"
+         "  --no-color   draw in the terminal's own colours (as does NO_COLOR)\n"
+         "  --help       show this help and exit\n"
+         "  --version    show the version and exit\n"
+         "\n"
+         "Exit status: 0 after Q or when redirected input ends at the menu, 1 after a\n"
+         "run-time error, 2 for a wrong command line, 130 after Ctrl+C while an answer\n"
+         "is typed.\n"
+         "\n"
+         "The keys: brainteasers(6) and " +
+         std::string(facts.keysDocument) + ".\n";
+}
+
+std::string versionText(const ProgramFacts& facts) {
+  return "brainteasers " + std::string(facts.version) + "\n";
+}
+
+int answerCommandLine(const CommandLine& commandLine, const ProgramFacts& facts) {
+  switch (commandLine.action) {
+    case CommandLineAction::showHelp: std::fputs(usageText(facts).c_str(), stdout); break;
+    case CommandLineAction::showVersion: std::fputs(versionText(facts).c_str(), stdout); break;
+    case CommandLineAction::misuse:
+      std::fprintf(stderr, "brainteasers: %s\n%s", commandLine.problem.c_str(),
+                   usageText(facts).c_str());
+      return 2;
+    case CommandLineAction::run: break;
+  }
+  // A full disk or a closed standard output is a failure too.
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The command line and the environment's NO_COLOR: what the run is asked to
+// do before it touches the terminal. A run without arguments is the plain
+// program, with colour and sound.
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+enum class CommandLineAction { run, showHelp, showVersion, misuse };
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::run;
+  bool sound = true;
+  bool colour = true;
+  std::string problem;  // with misuse: what was wrong, one line
+};
+
+// The arguments through getopt_long, and the value of NO_COLOR (nullptr when
+// it is not set; set and not empty, it turns colour off like --no-color).
+CommandLine readCommandLine(int argc, char* argv[], const char* noColor);
+
+// What --help and --version tell of the build.
+struct ProgramFacts {
+  std::string_view version;
+  std::string_view keysDocument;  // where the list of keys is installed
+};
+
+// For every action but run: writes the help or the version to standard
+// output (exit code 0), or the problem and the usage to standard error
+// (exit code 2), and gives the exit code.
+int answerCommandLine(const CommandLine& commandLine, const ProgramFacts& facts);
+
+// The texts --help and --version print.
+std::string usageText(const ProgramFacts& facts);
+std::string versionText(const ProgramFacts& facts);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// brainteasers in a terminal: the program on a POSIX terminal, its sound
+// device, its clock and its standard streams.
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/build_settings.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "platform/posix/speaker.h"
+#include "platform/posix/standard_streams.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/terminal.h"
+
+int main(int argc, char* argv[]) {
+  platform::posix::prepareStandardStreams();
+  // Help, the version and a wrong command line end here, before the terminal
+  // or the sound device is touched.
+  const app::CommandLine commandLine = app::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
+  if (commandLine.action != app::CommandLineAction::run) {
+    return app::answerCommandLine(commandLine,
+                                  {app::buildSettings::version, app::buildSettings::keysDocument});
+  }
+  // Then the terminal, so that one that cannot show the screen is refused
+  // before anything else is touched.
+  std::unique_ptr<platform::posix::Terminal> terminal;
+  try {
+    terminal = platform::posix::openTerminal(
+        platform::posix::TerminalOptions{.colour = commandLine.colour});
+  } catch (const platform::posix::UnusableTerminal& unusable) {
+    platform::posix::writeErrorLine(unusable.what());
+    return 1;
+  }
+  const console::Redirection redirection = platform::posix::redirection();
+  platform::posix::StandardInput standardInput;
+  platform::posix::StandardOutput standardOutput;
+  platform::posix::SystemClock clock;
+  const std::unique_ptr<console::Speaker> speaker = platform::posix::openSpeaker(commandLine.sound);
+  return app::runProgram(app::Platform{
+      *terminal, *terminal, *terminal, clock, *speaker, standardInput, standardOutput, redirection,
+      app::buildSettings::moduleName, app::buildSettings::catalogPhoneNumber});
+}

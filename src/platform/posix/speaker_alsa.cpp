@@ -1,0 +1,14 @@
+// The speaker of a build with ALSA.
+
+#include "console/silent_speaker.h"
+#include "platform/posix/alsa_speaker.h"
+#include "platform/posix/speaker.h"
+
+namespace platform::posix {
+
+std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted) {
+  if (!soundWanted) return std::make_unique<console::SilentSpeaker>();
+  return std::make_unique<AlsaSpeaker>();
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,130 @@
+#pragma once
+// Turns the screen model into the bytes for an xterm-compatible (ECMA-48)
+// terminal. The writer keeps a shadow of what the terminal shows and sends
+// only what changed, one frame per call; it never reads from the terminal
+// and holds no file descriptor. What it is told of the terminal comes as
+// TerminalFeatures; it never reads terminfo or the environment itself.
+//
+// Terminal coordinates count from 1 like the model's. The model's 80 x 25
+// cells sit at the top left; on a larger terminal every cell right of
+// column 80 and below row 25 shows the border colour. A terminal of 24 rows
+// shows rows 1 to 24, exactly; while row 25 holds anything (the key-number
+// row of the line editor) or the cursor mark stands on it, the view moves
+// down by one row and shows rows 2 to 25, unless the cursor mark is on row
+// 1. On a smaller terminal the writer shows a notice asking for 80 x 24
+// instead and draws the model again, exactly, once the terminal is large
+// enough. A scroll of the model's text window is replayed as a scroll of
+// rows 1 to 24, or, on a terminal of exactly 25 rows where that costs less,
+// as a scroll of the whole screen followed by redrawing row 25. Without
+// background-colour erase (bce) no erase is ever sent while the pen has a
+// background other than the default: blanks are written in the pen
+// instead. Every cell goes out as its code page 437 glyph in UTF-8, so no
+// content can act as a control. The cursor is hidden except while the
+// model shows its cursor mark, and then stands on the mark's cell,
+// blinking as the PC's does: an underline for the thin underline, a block
+// for the lower half of the cell (where the terminal can set the cursor's
+// shape at all).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "terminal/cursor_moves.h"
+#include "terminal/frame_planner.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_pen.h"
+
+namespace terminal {
+
+struct TerminalSize {
+  int rows = console::screenRows;
+  int columns = console::screenColumns;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+// What the writer needs to know of the terminal.
+struct TerminalFeatures {
+  // ColourMode::none draws every cell in the terminal's own colours.
+  ColourMode colourMode = ColourMode::ansi16;
+  bool backgroundErase = true;
+  bool cursorShape = true;  // DECSCUSR
+};
+
+class TerminalWriter {
+ public:
+  explicit TerminalWriter(TerminalFeatures features);
+
+  ColourMode colourMode() const { return features_.colourMode; }
+  // Whether the terminal is too small for the screen: frames show the notice.
+  bool tooSmall() const { return !fits(); }
+
+  // A change of the terminal's size redraws everything, also when the size
+  // given is the one before (the terminal went through another meanwhile).
+  void resize(TerminalSize size);
+  // The terminal shows something the writer does not know (another program
+  // had it): the next frame redraws everything.
+  void invalidate();
+
+  // The bytes that make the terminal show the screen; empty when it does.
+  std::string frame(const console::Screen& screen);
+
+  // The bytes that give the terminal back: default rendition, scroll
+  // margins and cursor shape, the cursor shown and standing at column 1 of
+  // the row the program's output goes on next (the row below when the
+  // output stands after column 1), so the shell carries on below the last
+  // screen. Short enough for a signal handler to keep. Empty while nothing
+  // has been drawn.
+  std::string restore(const console::Screen& screen) const;
+  // The bytes for the end of the run, sent before restore's: every cell
+  // outside the 80 x 25 back in the terminal's default colours, which the
+  // border was only for the run. The 80 x 25 keep what they show. Leaves
+  // the cursor anywhere and the default rendition.
+  std::string clearOutside() const;
+
+ private:
+  bool fits() const;
+  // The rows of the model the terminal shows, and the first of them.
+  int shownRows() const;
+  int firstShownRow(const console::Screen& screen) const;
+  // A PC colour as the cells show it: the terminal's default when drawing
+  // without colours.
+  std::uint8_t shownColour(std::uint8_t pcColour) const;
+  ShownCells shownCellsOf(const console::Screen& screen, int firstRow) const;
+  // The background an erase leaves when the pen has this one.
+  std::uint8_t erasedBackground(std::uint8_t background) const;
+  std::string noticeFrame();
+  // Candidates for the body of a frame, each from the shadow as it stands.
+  Plan planFromShadow(const ShownCells& target, std::optional<CursorPosition> finalCursor);
+  Plan planAfterClear(const ShownCells& target, std::uint8_t border,
+                      std::optional<CursorPosition> finalCursor);
+  enum class ScrolledRows { window, wholeScreen };
+  Plan planAfterScroll(const ShownCells& target, std::uint64_t scrolls,
+                       std::uint8_t blankBackground, ScrolledRows scrolledRows,
+                       std::optional<CursorPosition> finalCursor);
+  PlanSettings settings(std::uint8_t border) const;
+
+  TerminalFeatures features_;
+  TerminalSize size_;
+
+  // The shadow: valid once a frame has drawn the model on a terminal large
+  // enough for it.
+  bool shadowValid_ = false;
+  ShownCells shown_{};
+  std::uint8_t shownBorder_ = 0;
+  std::uint64_t shownScrollCount_ = 0;
+  int shownFirstRow_ = 1;
+  CursorPosition cursor_;
+  Pen pen_;
+  std::optional<bool> cursorVisible_;
+  std::optional<console::CursorShape> cursorShape_;
+
+  bool drawn_ = false;
+  // While the notice shows: the size it was laid out for, and the row
+  // below it.
+  std::optional<TerminalSize> noticeSize_;
+  int noticeEndRow_ = 1;
+};
+
+}  // namespace terminal

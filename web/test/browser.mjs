@@ -11,8 +11,21 @@ import puppeteer from 'puppeteer-core';
 
 export const buildDir = path.resolve(process.env.BRAINTEASERS_WEB_BUILD ?? new URL('../../build-web', import.meta.url).pathname);
 
+// What the page's tests expect, from the fixtures the terminal's tests read
+// too (tests/data, copied into the build with its settings filled in).
 export async function loadLayout() {
-  return JSON.parse(await readFile(path.join(buildDir, 'tests', 'layout.json'), 'utf8'));
+  const read = async (name) => JSON.parse(await readFile(path.join(buildDir, 'tests', 'data', name), 'utf8'));
+  const [screens, workedExamples, vgaColours, tones] = await Promise.all(
+    ['screens.json', 'worked_examples.json', 'vga_colours.json', 'menu_tones.json'].map(read));
+  return {
+    vgaColours,
+    screen: screens.colours,
+    menu: screens.menu,
+    quit: screens.quit,
+    workedExamples,
+    menuToneSeconds: tones.tonePeriods * tones.tonePeriodTimerCycles / tones.timerInputHz,
+    menuTones: tones.tones.map(({ key, divisor }) => ({ key, frequencyHz: tones.timerInputHz / divisor })),
+  };
 }
 
 const contentTypes = {

@@ -1,10 +1,8 @@
 // The page in a real browser: headless Chromium loads it from a local
 // server, keys go in through the page's keyboard events, and the screen is
 // read back cell by cell from the terminal emulator's buffer. What the
-// screen must show comes from the data the terminal's end-to-end tests use
-// (build-web/tests/layout.json, written from tests/menu_layout.h,
-// tests/e2e/quit_layout.h, tests/worked_examples.h, tests/vga_colours.h and
-// tests/e2e/menu_tones.h).
+// screen must show comes from the data the terminal's tests use
+// (tests/data, copied into build-web/tests/data).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';

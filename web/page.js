@@ -495,8 +495,7 @@
     // The run is over: no cursor blinks on, and a line says what happened.
     announceEnd(exitCode) {
       ended = true;
-      page.exitCode = exitCode;
-      terminal.write('\x1b[?25l');
+      terminal.write('\x1b[?25l', () => { page.exitCode = exitCode; });
       const what = endings[exitCode] || `The program ended with code ${exitCode}.`;
       endedLine.textContent = `${what} Press any key, or reload the page, to start again.`;
       endedLine.hidden = false;

@@ -188,6 +188,7 @@
     document.body.classList.toggle('with-keys', withKeys);
     document.body.classList.toggle('keys-beside', withKeys && landscape);
     document.body.style.height = `${view.height}px`;
+    keysRow.style.height = withKeys && landscape ? `${view.height}px` : '';
 
     const element = terminal.element;
     const cells = element.querySelector('.xterm-screen');

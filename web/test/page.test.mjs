@@ -366,7 +366,7 @@ test('each on-screen editing key reaches the line editor as its terminal sequenc
   await withPage(async (page) => {
     await waitForMenu(page);
     await page.tap('#screen');
-    const question = 'what is your AGE in years? = ';
+    const question = ageQuestion;
     await page.tap(onScreenKey('3'));
     await waitForScreen(page, asks(question), 'the first question');
     // Each step: what is given, then the line and the cursor's place in it.

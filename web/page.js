@@ -54,7 +54,6 @@
   const screenText = document.getElementById('screen-text');
   const saidLog = document.getElementById('said');
 
-  adoptStyleElements();
   const terminal = new Terminal({
     cols: columns,
     rows: rows,
@@ -68,6 +67,7 @@
     minimumContrastRatio: 1,
   });
   terminal.open(screen);
+  adoptStyleElements(terminal.element);
   // Keys go to the emulator wherever the page is clicked or tapped (a tap
   // on the screen brings up a phone's keyboard).
   terminal.focus();
@@ -75,29 +75,25 @@
   screen.addEventListener('click', () => terminal.focus());
 
   // xterm.js keeps its colours and cell sizes in <style> elements, which a
-  // Content-Security-Policy without 'unsafe-inline' styles refuses to apply;
-  // the same rules as constructed style sheets are not refused.
-  function adoptStyleElements() {
-    const sheets = new Map();  // <style> element: its sheet and the text in it
-    const adopt = () => {
-      const present = new Set(document.querySelectorAll('style'));
-      for (const element of sheets.keys()) {
-        if (!present.has(element)) sheets.delete(element);
-      }
-      for (const element of present) {
-        let entry = sheets.get(element);
-        if (entry === undefined) {
-          entry = { sheet: new CSSStyleSheet(), text: null };
-          sheets.set(element, entry);
-        }
-        if (entry.text !== element.textContent) {
-          entry.text = element.textContent;
-          entry.sheet.replaceSync(entry.text);
-        }
-      }
-      document.adoptedStyleSheets = [...sheets.values()].map((entry) => entry.sheet);
+  // Content-Security-Policy without 'unsafe-inline' styles refuses to apply.
+  // Each is taken out of the document and its text kept in a constructed
+  // style sheet, which no policy refuses: xterm.js goes on writing into the
+  // element, and once it is out of the document nothing is refused again.
+  function adoptStyleElements(root) {
+    const sheets = new Map();  // <style> element: its sheet
+    const adopt = (element) => {
+      if (sheets.has(element)) return;
+      const sheet = new CSSStyleSheet();
+      const copy = () => sheet.replaceSync(element.textContent);
+      copy();
+      new MutationObserver(copy).observe(element, { childList: true, characterData: true, subtree: true });
+      element.remove();
+      sheets.set(element, sheet);
+      document.adoptedStyleSheets = [...sheets.values()];
     };
-    new MutationObserver(adopt).observe(document, { childList: true, subtree: true, characterData: true });
+    root.querySelectorAll('style').forEach(adopt);
+    new MutationObserver(() => root.querySelectorAll('style').forEach(adopt))
+      .observe(root, { childList: true, subtree: true });
   }
 
   // ---- Typed bytes ----

@@ -19,6 +19,9 @@ export const contentSecurityPolicy =
 
 export function createPageServer(folder) {
   const files = sirv(folder, {
+    // Looked up on each request: a build while the server runs is served as
+    // it is now.
+    dev: true,
     brotli: true,
     gzip: true,
     etag: true,

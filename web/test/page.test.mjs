@@ -353,7 +353,10 @@ test('with touch alone a brain-teaser plays through on the on-screen keys and th
     assert.equal(await page.$eval('#keys', (keys) => getComputedStyle(keys).display !== 'none'), true,
                  'the on-screen keys show');
     // A tap on the screen gives the emulator the focus (and a phone its keyboard).
+    await page.evaluate(() => document.activeElement.blur());
     await page.tap('#screen');
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true,
+                 'the emulator\'s input focused by the tap');
     const trick = layout.workedExamples.find((example) => example.key === '3');
     await playWorkedExample(page, trick, byTouch());
     await page.tap(onScreenKey('Q'));
@@ -395,6 +398,36 @@ test('each on-screen editing key reaches the line editor as its terminal sequenc
     await page.tap(onScreenKey('Ctrl+C'));
     await waitForScreen(page, (screen) => rowText(screen, 17) === question + '*Break*', 'the break after Ctrl+C');
   }, { viewport: phoneLandscape });
+});
+
+test('Enter on a phone\'s keyboard while a word is still composed keeps the word before the Enter', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    await page.tap('#screen');
+    await page.tap(onScreenKey('3'));
+    await waitForScreen(page, asks(ageQuestion), 'the first question');
+    const session = await page.createCDPSession();
+    await session.send('Input.imeSetComposition', { text: '35', selectionStart: 2, selectionEnd: 2 });
+    await page.keyboard.press('Enter');
+    await session.detach();
+    await waitForScreen(page, (screen) => rowText(screen, 17) === ageQuestion + '35' &&
+                        rowText(screen, 18) === "let's multiply that by 2: 35 x 2 = 70", 'the answer 35 taken');
+  }, { viewport: phoneLandscape });
+});
+
+test('upright on a phone the page says that turning it gives larger text', async () => {
+  const cases = [
+    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
+      notice: 'Turn the device sideways for larger text.' },
+    { what: 'landscape', viewport: phoneLandscape, notice: null },
+  ];
+  for (const c of cases) {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      const notice = await page.$eval('#notice', (line) => (line.hidden ? null : line.textContent));
+      assert.equal(notice, c.notice, c.what);
+    }, { viewport: c.viewport });
+  }
 });
 
 // ---- Screen readers ----

@@ -217,11 +217,11 @@
 
   // Keeps the cursor's row in the part of the screen the window shows.
   function follow() {
-    const element = terminal.element;
-    const fullHeight = element.querySelector('.xterm-screen').offsetHeight * screenScale;
     const row = terminal.buffer.active.cursorY;
     if (row === followedRow) return;
     followedRow = row;
+    const element = terminal.element;
+    const fullHeight = element.querySelector('.xterm-screen').offsetHeight * screenScale;
     let offset = 0;
     if (fullHeight > shownHeight + 0.5) {
       const rowHeight = fullHeight / rows;
@@ -415,6 +415,7 @@
     terminal: terminal,
     // When the first frame was drawn, in ms since the navigation started.
     firstFrameAt: null,
+    // Set once the end of the run is on the screen.
     exitCode: null,
     // The 16 terminal colours as '#rrggbb', in the terminal's order.
     get palette() { return palette; },

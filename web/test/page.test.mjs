@@ -1,6 +1,8 @@
-// The page in a real browser: headless Chromium loads it from a local
-// server, keys go in through the page's keyboard events, and the screen is
-// read back cell by cell from the terminal emulator's buffer. What the
+// The page in a real browser: headless Chromium loads the deploy folder from
+// the page's own server (under its Content-Security-Policy), keys go in
+// through the page's keyboard events, or with touch through taps on the
+// on-screen keys and a phone keyboard's text, and the screen is read back
+// cell by cell from the terminal emulator's buffer. What the
 // screen must show comes from the data the terminal's end-to-end tests use
 // (build-web/tests/layout.json, written from tests/menu_layout.h,
 // tests/e2e/quit_layout.h, tests/worked_examples.h, tests/vga_colours.h and

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/build_settings.h"
 #include "app/program.h"
 #include "platform/command_line.h"
+#include "platform/installed_documents.h"
 #include "platform/sound.h"
 #include "platform/standard_descriptors.h"
 #include "platform/standard_streams.h"
@@ -19,8 +21,11 @@ int main(int argc, char* argv[]) {
   const platform::CommandLine commandLine =
       platform::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
   if (commandLine.action != platform::CommandLineAction::run) {
-    return platform::answerCommandLine(
-        commandLine, {app::buildSettings::version, app::buildSettings::keysDocument});
+    // Run from its build tree, the program has no installed list of keys.
+    const std::string keysDocument =
+        platform::installedDocument(app::buildSettings::documentsFromProgram, "keys.md")
+            .value_or("docs/keys.md in the sources");
+    return platform::answerCommandLine(commandLine, {app::buildSettings::version, keysDocument});
   }
   // Then the terminal, so that one that cannot show the screen is refused
   // before anything else is touched.

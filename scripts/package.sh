@@ -35,7 +35,7 @@ compileFlags+=" -ffile-prefix-map=$sourceFolder=. -ffile-prefix-map=$buildFolder
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DBRAINTEASERS_STATIC_LIBSTDCXX=OFF "-DCMAKE_CXX_FLAGS=$compileFlags" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}"
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >&2
 rm -f "$build"/brainteasers_*.deb "$build"/brainteasers-dbgsym_*.ddeb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/brainteasers*_*.*deb

@@ -15,5 +15,5 @@ if [[ -f build/CMakeCache.txt ]]; then
 else
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j "${JOBS:-$(nproc)}"
+cmake --build build -j "${JOBS:-$(nproc)}" >&2
 exec build/brainteasers "$@"

@@ -16,8 +16,9 @@ set(BRAINTEASERS_APPSTREAM_ID org.example.brainteasers)
 #
 # The program is installed stripped (a cold start reads the whole file).
 # While CPack stages a package it stays whole: CPack splits the debug
-# symbols off into the -dbgsym package and strips it then. `cmake --install
-# --strip` and -DCMAKE_INSTALL_DO_STRIP=OFF still decide for themselves.
+# symbols off into the -dbgsym package and strips it then. A whole program
+# is installed with `cmake -DCMAKE_INSTALL_DO_STRIP=OFF -P
+# build/cmake_install.cmake`.
 install(CODE [[
   if(CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?/*$")
     set(BRAINTEASERS_PROGRAM_DIRECTORY games)

@@ -9,6 +9,7 @@
 #   packaged program, the debug symbols' package, the desktop entry, the
 #   AppStream metadata and the icons; both installed into a scratch root
 #   with dpkg --root, never on this machine;
+# - the messages of a configuration that misses a dependency;
 # - the recipes in either order, each in a scratch copy of the sources:
 #   scripts/run.sh, then the plain recipe, then the install; the plain
 #   recipe, then scripts/run.sh, then scripts/package.sh, whose packages,
@@ -224,6 +225,29 @@ check "the desktop entry and the AppStream metadata are valid" desktopEntry
 check "the icons are drawn from the SVG at the sizes of their folders" icons
 check "dpkg --root installs both packages into a scratch root, where the program runs" \
   scratchRootInstall
+
+# Each dependency hidden from a configuration in turn: its message names
+# the Debian package to install. Each case: the environment, the CMake
+# argument that hide it, and the message.
+namesMissingPackages() {
+  local wrong=0 environment argument message log
+  local multiarch
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  while IFS='|' read -r environment argument message; do
+    log=$(env $environment cmake -S . -B "$scratch/configured" "$argument" 2>&1)
+    rm -rf "$scratch/configured"
+    [[ $log == *"$message"* ]] ||
+      { echo "with $environment $argument, no \"$message\":"; printf '%s\n' "$log"; wrong=1; }
+  done <<CASES
+|-DPKG_CONFIG_EXECUTABLE=/nonexistent|pkg-config not found (Debian: pkg-config)
+PKG_CONFIG_LIBDIR=/nonexistent|-DBUILD_TESTING=OFF|ALSA development files not found (Debian: libasound2-dev)
+|-DCMAKE_IGNORE_PATH=/usr/include;/usr/lib/$multiarch;/lib/$multiarch|(Debian: libncurses-dev)
+CASES
+  return "$wrong"
+}
+
+check "a configuration missing pkg-config, ALSA or the terminfo library names the Debian package" \
+  namesMissingPackages
 
 # copySources FOLDER: the sources as they are, without build folders.
 copySources() {

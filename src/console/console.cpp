@@ -182,6 +182,10 @@ const Screen& Console::screenToShow() {
   return screen_;
 }
 
-void Console::present() { display_.present(screenToShow()); }
+void Console::present() {
+  display_.present(screenToShow());
+  // What the display has shown is no longer news to it.
+  screen_.clearDamage();
+}
 
 }  // namespace console

@@ -9,6 +9,14 @@
 // the border colour, and a count of the scrolls of the text window (rows 1 to
 // 24) so that a display can replay a scroll instead of redrawing the rows.
 // The model knows nothing of file descriptors or terminal codes.
+//
+// The model also records which rows changed since the last frame (their
+// damage): every change to a cell damages its row, a scroll the window's
+// rows. A new model is damaged all over. The console clears the damage
+// once the display has shown the model, so a display draws only the rows
+// damaged since then; whatever else the model holds it compares itself.
+// The damage is no part of what the model shows: two models alike but for
+// it are equal.
 
 #include <array>
 #include <cstddef>
@@ -21,6 +29,25 @@ inline constexpr int screenColumns = 80;
 inline constexpr int windowTop = 1;
 inline constexpr int windowBottom = 24;
 inline constexpr int keyLabelRow = 25;
+
+// A set of the screen's rows, numbered 1 to 25.
+class RowSet {
+ public:
+  static constexpr RowSet all() { return RowSet((1u << screenRows) - 1); }
+  constexpr RowSet() = default;
+
+  bool contains(int row) const { return ((bits_ >> (row - 1)) & 1) != 0; }
+  bool empty() const { return bits_ == 0; }
+  void add(int row) { bits_ |= 1u << (row - 1); }
+  void add(RowSet rows) { bits_ |= rows.bits_; }
+  // The same rows counted from another first row: row `first` becomes 1.
+  RowSet countedFrom(int first) const { return RowSet(bits_ >> (first - 1)); }
+  bool operator==(const RowSet&) const = default;
+
+ private:
+  explicit constexpr RowSet(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
+};
 
 struct Cell {
   std::uint8_t character = ' ';
@@ -41,7 +68,10 @@ struct CursorMark {
 class Screen {
  public:
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
-  void setCell(int row, int column, Cell value) { cells_[index(row, column)] = value; }
+  void setCell(int row, int column, Cell value) {
+    cells_[index(row, column)] = value;
+    damage_.add(row);
+  }
 
   // Rows windowTop+1..windowBottom move up one row; windowBottom is blanked
   // with blankAttribute. Row 25 stays.
@@ -68,7 +98,11 @@ class Screen {
   std::uint8_t border() const { return border_; }
   void setBorder(std::uint8_t colour) { border_ = colour; }
 
-  bool operator==(const Screen&) const = default;
+  // The rows changed since the damage was last cleared.
+  RowSet damage() const { return damage_; }
+  void clearDamage() { damage_ = {}; }
+
+  bool operator==(const Screen& other) const;
 
  private:
   static std::size_t index(int row, int column) {
@@ -82,6 +116,7 @@ class Screen {
   int outputRow_ = 1;
   int outputColumn_ = 1;
   std::uint8_t border_ = 0;
+  RowSet damage_ = RowSet::all();
 };
 
 }  // namespace console

@@ -27,8 +27,10 @@ class Planner {
         start_(start),
         plan_{{}, start.cursor, start.pen} {}
 
-  Plan run(std::optional<CursorPosition> finalCursor) {
-    for (int row = 1; row <= settings_.rows; ++row) planRow(row);
+  Plan run(console::RowSet rows, std::optional<CursorPosition> finalCursor) {
+    for (int row = 1; row <= settings_.rows; ++row) {
+      if (rows.contains(row)) planRow(row);
+    }
     if (finalCursor) moveTo(*finalCursor);
     return std::move(plan_);
   }
@@ -170,8 +172,9 @@ class Planner {
 }  // namespace
 
 Plan planFrame(const PlanSettings& settings, const ShownCells& shown, const ShownCells& target,
-               const PlanStart& start, std::optional<CursorPosition> finalCursor) {
-  return Planner(settings, shown, target, start).run(finalCursor);
+               console::RowSet rows, const PlanStart& start,
+               std::optional<CursorPosition> finalCursor) {
+  return Planner(settings, shown, target, start).run(rows, finalCursor);
 }
 
 }  // namespace terminal

@@ -173,12 +173,18 @@
       terminal.options.theme = theme;
     },
 
-    // Tones follow each other on the audio clock without a gap; a tone that
-    // comes when none is scheduled starts now. A frequency of 0 keeps its
+    // A tone starts when the program says, on performance.now()'s clock
+    // (read together with the audio clock to put it there), or never before
+    // the audio clock's now; one that follows the tone before starts as that
+    // one ends on the audio clock, without a gap. A frequency of 0 keeps its
     // place as silence.
-    scheduleTone(frequencyHz, seconds) {
+    scheduleTone(frequencyHz, seconds, startsAtMilliseconds, follows) {
       const context = audioContext();
-      const start = Math.max(context.currentTime, toneEnd);
+      const now = context.currentTime;
+      const wanted = follows && toneEnd > 0
+        ? toneEnd
+        : now + (startsAtMilliseconds - performance.now()) / 1000;
+      const start = Math.max(now, wanted);
       toneEnd = start + seconds;
       if (frequencyHz > 0) oscillators.add(square(frequencyHz, start, seconds));
     },

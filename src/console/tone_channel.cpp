@@ -103,13 +103,14 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks, Sourc
   }
   // 8 and 9. Append and start playback, or follow the last entry without a
   // gap (the ring cannot be full after the wait above).
-  if (entries_.empty()) {
+  const bool follows = !entries_.empty();
+  if (follows) {
+    entries_.push_back(Entry{entries_.back().endTick(), periods});
+  } else {
     anchor_ = clock_.monotonic();
     entries_.push_back(Entry{0, periods});
-  } else {
-    entries_.push_back(Entry{entries_.back().endTick(), periods});
   }
-  speaker_.play(divisor, periods);
+  speaker_.play(divisor, periods, timeOfTick(entries_.back().startTick), follows);
 }
 
 }  // namespace console

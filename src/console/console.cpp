@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/check.h"
 #include "console/run_error.h"
 
 namespace console {
@@ -162,6 +163,7 @@ void Console::drawKeyLabelRow() {
 }
 
 void Console::placeCursor(int row, int column) {
+  BRAINTEASERS_ASSERT(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns + 1);
   cursorRow_ = row;
   cursorColumn_ = column;
 }

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/check.h"
+
 namespace console {
 
 inline constexpr int screenRows = 25;
@@ -38,7 +40,10 @@ class RowSet {
 
   bool contains(int row) const { return ((bits_ >> (row - 1)) & 1) != 0; }
   bool empty() const { return bits_ == 0; }
-  void add(int row) { bits_ |= 1u << (row - 1); }
+  void add(int row) {
+    BRAINTEASERS_ASSERT(row >= 1 && row <= screenRows);
+    bits_ |= 1u << (row - 1);
+  }
   void add(RowSet rows) { bits_ |= rows.bits_; }
   // The same rows counted from another first row: row `first` becomes 1.
   RowSet countedFrom(int first) const { return RowSet(bits_ >> (first - 1)); }
@@ -84,13 +89,19 @@ class Screen {
   std::uint8_t scrollBlankAttribute() const { return scrollBlankAttribute_; }
 
   const CursorMark& cursorMark() const { return cursorMark_; }
-  void setCursorMark(CursorMark mark) { cursorMark_ = mark; }
+  void setCursorMark(CursorMark mark) {
+    BRAINTEASERS_ASSERT(mark.row >= 1 && mark.row <= screenRows && mark.column >= 1 &&
+                        mark.column <= screenColumns);
+    cursorMark_ = mark;
+  }
 
   // Where the program's output stands (column 81 while a wrap is pending);
   // a display leaves the terminal's cursor there when the run ends.
   int outputRow() const { return outputRow_; }
   int outputColumn() const { return outputColumn_; }
   void setOutputPosition(int row, int column) {
+    BRAINTEASERS_ASSERT(row >= 1 && row <= screenRows && column >= 1 &&
+                        column <= screenColumns + 1);
     outputRow_ = row;
     outputColumn_ = column;
   }
@@ -106,6 +117,7 @@ class Screen {
 
  private:
   static std::size_t index(int row, int column) {
+    BRAINTEASERS_ASSERT(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns);
     return static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/check.h"
 #include "console/run_error.h"
 
 namespace console {
@@ -110,6 +111,8 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks, Sourc
     anchor_ = clock_.monotonic();
     entries_.push_back(Entry{0, periods});
   }
+  // The wait above leaves at most two entries behind the one sounding.
+  BRAINTEASERS_ASSERT(entries_.size() <= 3);
   speaker_.play(divisor, periods, timeOfTick(entries_.back().startTick), follows);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/check.h"
 #include "terminal/code_page_437.h"
 #include "terminal/control_sequences.h"
 
@@ -28,6 +29,9 @@ class Planner {
         plan_{{}, start.cursor, start.pen} {}
 
   Plan run(console::RowSet rows, std::optional<CursorPosition> finalCursor) {
+    BRAINTEASERS_ASSERT(!finalCursor ||
+                        (finalCursor->row >= 1 && finalCursor->row <= settings_.rows &&
+                         finalCursor->column >= 1 && finalCursor->column <= screenColumns));
     for (int row = 1; row <= settings_.rows; ++row) {
       if (rows.contains(row)) planRow(row);
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "console/check.h"
 #include "terminal/control_sequences.h"
 
 namespace terminal {
@@ -105,9 +106,17 @@ std::uint8_t TerminalWriter::shownColour(std::uint8_t pcColour) const {
   return features_.colourMode == ColourMode::none ? std::uint8_t{defaultColour} : pcColour;
 }
 
+ShownCell TerminalWriter::shownCellOf(console::Cell cell) const {
+  ShownCell shown = ShownCell::of(cell);
+  if (features_.colourMode == ColourMode::none) {
+    shown.background = defaultColour;
+    if (!shown.isBlank()) shown.foreground = defaultColour;
+  }
+  return shown;
+}
+
 void TerminalWriter::convertRows(const console::Screen& screen, int firstRow,
                                  console::RowSet rows) {
-  const bool ownColours = features_.colourMode == ColourMode::none;
   const ShownCell cleared = ShownCell::blank(erasedBackground(shownColour(screen.border())));
   for (int row = 1; row <= screenRows; ++row) {
     if (!rows.contains(row)) continue;
@@ -117,18 +126,25 @@ void TerminalWriter::convertRows(const console::Screen& screen, int firstRow,
       std::fill_n(wantedRow, screenColumns, ShownCell::blank(defaultColour));
     } else {
       for (int column = 1; column <= screenColumns; ++column) {
-        ShownCell cell = ShownCell::of(screen.cell(modelRow, column));
-        if (ownColours) {
-          cell.background = defaultColour;
-          if (!cell.isBlank()) cell.foreground = defaultColour;
-        }
-        wantedRow[column - 1] = cell;
+        wantedRow[column - 1] = shownCellOf(screen.cell(modelRow, column));
       }
     }
     cellsLeftWrongByClear_[static_cast<std::size_t>(row - 1)] = static_cast<int>(
         std::count_if(wantedRow, wantedRow + screenColumns,
                       [cleared](const ShownCell& cell) { return cell != cleared; }));
   }
+}
+
+bool TerminalWriter::wantedOutside(const console::Screen& screen, int firstRow,
+                                   console::RowSet rows) const {
+  for (int row = 1; row <= shownRows(); ++row) {
+    const int modelRow = row + firstRow - 1;
+    if (rows.contains(row) || modelRow > screenRows) continue;
+    for (int column = 1; column <= screenColumns; ++column) {
+      if (shownCellOf(screen.cell(modelRow, column)) != cellAt(wanted_, row, column)) return false;
+    }
+  }
+  return true;
 }
 
 std::uint8_t TerminalWriter::erasedBackground(std::uint8_t background) const {
@@ -248,6 +264,8 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
                                       ? console::RowSet::all()
                                       : screen.damage().countedFrom(firstRow);
   convertRows(screen, firstRow, changed);
+  // The model's damage left none of its changes out.
+  BRAINTEASERS_ASSERT(wantedOutside(screen, firstRow, changed));
 
   Plan best;
   if (redraw) {

@@ -95,9 +95,12 @@ class TerminalWriter {
   // A PC colour as the cells show it: the terminal's default when drawing
   // without colours.
   std::uint8_t shownColour(std::uint8_t pcColour) const;
+  ShownCell shownCellOf(console::Cell cell) const;
   // The rows of wanted_ made anew from the model's, the view starting at
   // the model's row `firstRow`.
   void convertRows(const console::Screen& screen, int firstRow, console::RowSet rows);
+  // Whether every row shown but `rows` is in wanted_ as the model has it.
+  bool wantedOutside(const console::Screen& screen, int firstRow, console::RowSet rows) const;
   // The background an erase leaves when the pen has this one.
   std::uint8_t erasedBackground(std::uint8_t background) const;
   std::string noticeFrame();

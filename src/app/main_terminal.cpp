@@ -16,7 +16,11 @@ int main(int argc, char* argv[]) {
   platform::posix::prepareStandardStreams();
   // Help, the version and a wrong command line end here, before the terminal
   // or the sound device is touched.
-  const app::CommandLine commandLine = app::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
+  const app::CommandLine commandLine =
+      app::readCommandLine(argc, argv,
+                           {.noColor = std::getenv("NO_COLOR"),
+                            .sshSession = std::getenv("SSH_CONNECTION") != nullptr ||
+                                          std::getenv("SSH_TTY") != nullptr});
   if (commandLine.action != app::CommandLineAction::run) {
     return app::answerCommandLine(commandLine,
                                   {app::buildSettings::version, app::buildSettings::keysDocument});

@@ -79,6 +79,9 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& entrie
   };
   set("TERM=xterm-256color");
   set("COLORTERM=truecolor");
+  // Run from an SSH session, the tests still see a local one.
+  set("SSH_CONNECTION");
+  set("SSH_TTY");
   for (const std::string& entry : entries) set(entry);
   return environment;
 }

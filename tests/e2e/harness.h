@@ -24,8 +24,9 @@ struct Options {
   int rows = 25;
   int columns = 80;
   // Extra NAME=VALUE entries for the program's environment (TERM defaults
-  // to xterm-256color and COLORTERM to truecolor unless given here). A bare
-  // NAME removes that variable. The rest is the harness's own environment.
+  // to xterm-256color and COLORTERM to truecolor unless given here, and
+  // SSH_CONNECTION and SSH_TTY are removed). A bare NAME removes that
+  // variable. The rest is the harness's own environment.
   std::vector<std::string> environment;
   // Standard input or output redirected from or to a file instead of the
   // terminal.

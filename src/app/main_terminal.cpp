@@ -11,8 +11,11 @@
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_signals.h"
 
 int main(int argc, char* argv[]) {
+  // Signals a parent left blocked would never reach the handlers.
+  platform::posix::takeHandledSignals();
   platform::posix::prepareStandardStreams();
   // Help, the version and a wrong command line end here, before the terminal
   // or the sound device is touched.
@@ -31,8 +34,8 @@ int main(int argc, char* argv[]) {
   try {
     terminal = platform::posix::openTerminal(
         platform::posix::TerminalOptions{.colour = commandLine.colour});
-  } catch (const platform::posix::UnusableTerminal& unusable) {
-    platform::posix::writeErrorLine(unusable.what());
+  } catch (const platform::posix::StartUpFailure& failure) {
+    platform::posix::writeErrorLine(failure.what());
     return 1;
   }
   const console::Redirection redirection = platform::posix::redirection();

@@ -44,6 +44,11 @@ struct Options {
   tcflag_t outputFlags = 0;
   // Signals blocked when the program starts (a parent may leave them so).
   std::vector<int> blockedSignals;
+  // Off: the pseudo-terminal is only the standard handles, not the
+  // program's controlling terminal, so its hang-up sends no SIGHUP.
+  bool controllingTerminal = true;
+  // The most descriptors the program may have open (as `ulimit -n`).
+  std::optional<int> openFileLimit;
 };
 
 // A colour as the VGA palette index 0 to 15 it shows (the harness maps the

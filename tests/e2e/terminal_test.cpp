@@ -294,6 +294,41 @@ TEST(Terminal, CtrlCLeavesFromTheNotice) {
   EXPECT_TRUE(session.penIsDefault());
 }
 
+TEST(Terminal, SignalsBlockedByTheParentAreTheProgramsOwn) {
+  Options options;
+  options.rows = 25;
+  options.columns = 40;
+  options.blockedSignals = {SIGWINCH, SIGCONT};
+  Session session(options);
+  ASSERT_TRUE(waitForNotice(session, 25)) << screenText(session, 25);
+  session.resize(25, 80);
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << "the resize was never seen:\n" << screenText(session, 25);
+  // SIGCONT after a stop draws the screen again over what others drew.
+  session.sendSignal(SIGSTOP);
+  session.sendSignal(SIGCONT);
+  ASSERT_TRUE(session.waitForIdle());
+  session.type("q");
+  expectEndedAndGivenBack(session, exitCode(0), "started with SIGWINCH and SIGCONT blocked");
+  EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
+}
+
+// As `ulimit -n 4`: the terminal's descriptor can be had, the pipe that
+// tells of resizes cannot; the run ends before it sends the terminal a byte.
+TEST(Terminal, WithoutTheResizeChannelTheRunEndsAtTheStartSayingSo) {
+  Options options;
+  options.openFileLimit = 4;
+  Session session(options);
+  const std::optional<ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(statusText(*status), statusText(exitCode(1)));
+  const std::string& output = session.output();
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "an escape byte in " << output;
+  EXPECT_NE(output.find("brainteasers: no pipe could be opened to hear of the terminal's resizes"), std::string::npos)
+      << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << "one line: " << output;
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "");
+}
+
 TEST(Terminal, RefusesATerminalThatCannotPlaceTheCursorWithoutSendingItAnything) {
   struct Case {
     const char* name;

@@ -166,8 +166,9 @@ TEST(Waits, AHangUpWithoutSighupEndsTheRunAsSighupWould) {
   };
   for (const Case& c : cases) {
     Options options;
-    // The kernel's SIGHUP stays pending: only the hang-up itself is seen.
-    options.blockedSignals = {SIGHUP};
+    // Not the controlling terminal: the kernel sends no SIGHUP, and only the
+    // hang-up itself is seen.
+    options.controllingTerminal = false;
     Session session(options);
     ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name;
     session.type(c.typed);

@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_signals.h"
@@ -180,7 +181,7 @@ class TtyTerminal final : public Terminal {
     termios original{};
     if (::tcgetattr(descriptor_, &original) != 0) return;
     const termios run = runSettings(original, !redirection().inputRedirected);
-    signals_.emplace(descriptor_, original, run);
+    signals_.emplace(descriptor_, original, run, wake_);
     ::tcsetattr(descriptor_, TCSANOW, &run);
     writer_.resize(size());
   }
@@ -313,6 +314,7 @@ class TtyTerminal final : public Terminal {
 
   int descriptor_;
   bool owned_;
+  WakePipe wake_;
   terminal::TerminalWriter writer_;
   terminal::KeyDecoder decoder_;
   std::optional<TerminalSignals> signals_;  // while the display is taken
@@ -366,6 +368,11 @@ terminal::TerminalFeatures featuresOf(const TerminalOptions& options) {
 std::unique_ptr<Terminal> ttyTerminal(int descriptor, bool owned, const TerminalOptions& options) {
   try {
     return std::make_unique<TtyTerminal>(descriptor, owned, featuresOf(options));
+  } catch (const std::system_error& noPipe) {
+    if (owned) ::close(descriptor);
+    throw StartUpFailure(
+        "brainteasers: no pipe could be opened to hear of the terminal's resizes (" +
+        noPipe.code().message() + ")");
   } catch (const UnusableTerminal&) {
     if (owned) ::close(descriptor);
     throw;

@@ -6,9 +6,11 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libasound2-dev libncurses-dev)
-# strace: the system call count of bench_versus_peers.
+# strace: the system call count of bench_versus_peers. ncurses-term and
+# kitty-terminfo: the entries without Ss of the terminals that take DECSCUSR.
 test=(clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev libvterm-dev
-      libfaketime screen strace dpkg-dev file groff-base lintian)
+      libfaketime screen tmux ncurses-term kitty-terminfo strace dpkg-dev file groff-base
+      lintian)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;

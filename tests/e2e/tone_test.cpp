@@ -223,7 +223,7 @@ TEST_F(ToneTest, InAnSshSessionTheTonesAreSilentUnlessSoundIsAskedFor) {
     session.type("1");
     ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =")) << c.name;
     if (c.heard) {
-      EXPECT_TRUE(captureOf(session, menuToneSeconds)) << c.name << ": the tone was not played";
+      EXPECT_TRUE(captureOf(session, menuToneSeconds())) << c.name << ": the tone was not played";
     } else {
       EXPECT_FALSE(session.waitUntil([&] { return captured(); }, 1s)) << c.name << ": the sound device was opened";
       EXPECT_FALSE(soundLibraryLoaded(session)) << c.name;

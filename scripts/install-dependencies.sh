@@ -12,9 +12,11 @@ build=(cmake g++ pkg-config libasound2-dev libncurses-dev)
 package=(dpkg-dev file)
 # strace: the system call count of bench_versus_peers. devscripts:
 # hardening-check. librsvg2-bin: the icons drawn again from their SVG.
+# ncurses-term and kitty-terminfo: the entries without Ss of the terminals
+# that take DECSCUSR; tmux: the brain-teaser played through in its pane.
 test=(ninja-build clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev
-      libvterm-dev libfaketime screen strace groff-base lintian devscripts desktop-file-utils
-      appstream librsvg2-bin)
+      libvterm-dev libfaketime screen tmux ncurses-term kitty-terminfo strace groff-base lintian
+      devscripts desktop-file-utils appstream librsvg2-bin)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;

@@ -12,12 +12,14 @@ namespace {
 
 using app::CommandLineAction;
 
-app::CommandLine read(std::vector<std::string> arguments, const char* noColor = nullptr) {
+app::CommandLine read(std::vector<std::string> arguments, const char* noColor = nullptr,
+                      bool sshSession = false) {
   arguments.insert(arguments.begin(), "brainteasers");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return app::readCommandLine(static_cast<int>(arguments.size()), argv.data(), noColor);
+  return app::readCommandLine(static_cast<int>(arguments.size()), argv.data(),
+                              {.noColor = noColor, .sshSession = sshSession});
 }
 
 TEST(CommandLineTest, OptionsAndNoColorChooseTheActionAndTheOptOuts) {
@@ -51,6 +53,29 @@ TEST(CommandLineTest, OptionsAndNoColorChooseTheActionAndTheOptOuts) {
     EXPECT_EQ(commandLine.sound, c.sound);
     EXPECT_EQ(commandLine.colour, c.colour);
     EXPECT_EQ(commandLine.problem, "");
+  }
+}
+
+TEST(CommandLineTest, InAnSshSessionTheTonesAreSilentUnlessSoundIsAskedFor) {
+  const struct Case {
+    std::vector<std::string> arguments;
+    bool sshSession;
+    bool sound;
+  } cases[] = {
+      {{}, true, false},
+      {{"--sound"}, true, true},
+      {{"--sound"}, false, true},
+      {{"--sound", "--no-sound"}, true, false},  // the last one counts
+      {{"--no-sound", "--sound"}, false, true},
+      {{"--so"}, true, true},  // getopt's abbreviation
+  };
+  for (const Case& c : cases) {
+    std::string context;
+    for (const std::string& argument : c.arguments) context += " " + argument;
+    SCOPED_TRACE("arguments:" + context + (c.sshSession ? ", in an SSH session" : ", local"));
+    const app::CommandLine commandLine = read(c.arguments, nullptr, c.sshSession);
+    EXPECT_EQ(commandLine.action, CommandLineAction::run);
+    EXPECT_EQ(commandLine.sound, c.sound);
   }
 }
 

@@ -78,23 +78,30 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
   return false;
 }
 
-// The model row a terminal of 24 rows shows on its row 1: row 2 while row
-// 25 holds anything but blanks or the cursor mark stands there, unless the
-// mark stands on row 1.
+// The model row a terminal of fewer than 25 rows shows on its row 1 just
+// after a resize: its rows of the text window end at the cursor's row (the
+// mark's, else the output's), or start at row 1; while row 25 holds
+// anything but blanks or the cursor mark stands there, the last rows, unless
+// the mark would leave the view.
 int firstShownRow(const Screen& screen, int terminalRows) {
   if (terminalRows >= console::screenRows) return 1;
   const console::CursorMark& mark = screen.cursorMark();
-  if (mark.visible && mark.row == 1) return 1;
+  const int cursorRow =
+      std::min(mark.visible ? mark.row : screen.outputRow(), console::windowBottom);
   bool holds = mark.visible && mark.row == console::screenRows;
   for (int column = 1; column <= console::screenColumns; ++column) {
     const std::uint8_t code = screen.cell(console::screenRows, column).character;
     holds = holds || (code != ' ' && code != 0);
   }
-  return holds ? 2 : 1;
+  if (holds && (!mark.visible || console::screenRows - mark.row < terminalRows)) {
+    return console::screenRows - terminalRows + 1;
+  }
+  return std::max(1, cursorRow - terminalRows + 1);
 }
 
 // Every difference between what the terminal shows and the model (with the
-// cells outside the 80 x 25 in the border colour), at most a few.
+// cells outside the 80 x 25 blank in the terminal's default colours,
+// whatever the border), at most a few.
 std::string differences(const VirtualTerminal& terminal, const Screen& screen, ColourMode mode) {
   std::ostringstream found;
   int count = 0;
@@ -109,8 +116,8 @@ std::string differences(const VirtualTerminal& terminal, const Screen& screen, C
       const bool inside = modelRow <= console::screenRows && column <= console::screenColumns;
       if (!inside) {
         if (shown.character != U' ') report(row, column, "outside is not blank");
-        if (!colourShows(terminal, shown.background, screen.border(), mode)) {
-          report(row, column, "outside is not the border colour");
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&shown.background)) {
+          report(row, column, "outside is not in the default background");
         }
         continue;
       }
@@ -486,7 +493,7 @@ TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
     rig.present(screen);
     const std::string shown = words(rig.terminal);
     EXPECT_NE(shown.find("80 columns"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("24 rows"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("12 rows"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Ctrl+C ends the program"), std::string::npos) << shown;
     EXPECT_FALSE(rig.terminal.cursorVisible());
 
@@ -496,12 +503,12 @@ TEST(TerminalWriterTest, SmallTerminalShowsNoticeAndResizeRedrawsExactly) {
     screen.setCursorMark({true, 24, 1, console::CursorShape::thinUnderline});
     EXPECT_EQ(rig.present(screen), "");
 
-    const TerminalSize steps[] = {{25, 80}, {40, 132}, {23, 80}, {24, 80},
-                                  {25, 79}, {26, 90},  {25, 80}};
+    const TerminalSize steps[] = {{25, 80}, {40, 132}, {23, 80}, {24, 80}, {16, 80}, {12, 80},
+                                  {11, 80}, {25, 79},  {26, 90}, {12, 80}, {25, 80}};
     for (TerminalSize size : steps) {
       rig.resize(size);
       rig.present(screen);
-      EXPECT_EQ(rig.writer.tooSmall(), size.rows < 24 || size.columns < 80) << describe(kind, size);
+      EXPECT_EQ(rig.writer.tooSmall(), size.rows < 12 || size.columns < 80) << describe(kind, size);
       if (!rig.writer.tooSmall()) {
         EXPECT_EQ(rig.differences(screen), "") << describe(kind, size);
       } else {
@@ -568,17 +575,17 @@ TEST(TerminalWriterTest, ASizeChangeUndoneBeforeItIsSeenStillRedrawsInFull) {
     rig.present(screen);
     const std::string context = describe(colourTerminals[0], c.size) + " by way of " +
                                 describe(colourTerminals[0], c.detour);
-    if (c.size.columns >= 80 && c.size.rows >= 24) {
+    if (c.size.columns >= 80 && c.size.rows >= 12) {
       EXPECT_EQ(rig.differences(screen), "") << context;
     } else {
-      EXPECT_NE(words(rig.terminal).find("80 columns wide and 24 rows high"), std::string::npos)
+      EXPECT_NE(words(rig.terminal).find("80 columns wide and 12 rows high"), std::string::npos)
           << context << ": " << words(rig.terminal);
     }
   }
 }
 
 TEST(TerminalWriterTest, NoticeFitsTinyTerminals) {
-  for (TerminalSize size : {TerminalSize{1, 10}, TerminalSize{5, 20}, TerminalSize{23, 200}}) {
+  for (TerminalSize size : {TerminalSize{1, 10}, TerminalSize{5, 20}, TerminalSize{11, 200}}) {
     Rig rig(colourTerminals[0], size);
     rig.present(menuScreen());
     EXPECT_NE(words(rig.terminal).find("Please"), std::string::npos)

@@ -7,9 +7,10 @@
 namespace app {
 namespace {
 
-enum Option : int { noSound = 1, noColour, help, version };
+enum Option : int { sound = 1, noSound, noColour, help, version };
 
 constexpr option longOptions[] = {
+    {"sound", no_argument, nullptr, Option::sound},
     {"no-sound", no_argument, nullptr, Option::noSound},
     {"no-color", no_argument, nullptr, Option::noColour},
     {"help", no_argument, nullptr, Option::help},
@@ -26,15 +27,17 @@ CommandLine misuse(std::string problem) {
 
 }  // namespace
 
-CommandLine readCommandLine(int argc, char* argv[], const char* noColor) {
+CommandLine readCommandLine(int argc, char* argv[], const CommandLineEnvironment& environment) {
   CommandLine commandLine;
-  commandLine.colour = noColor == nullptr || *noColor == '\0';
+  commandLine.colour = environment.noColor == nullptr || *environment.noColor == '\0';
+  commandLine.sound = !environment.sshSession;
   // The messages are the program's own, below; 0 also starts getopt afresh.
   opterr = 0;
   optind = 0;
   // "+": stop at the first argument that is no option, which is a stray one.
   for (int found; (found = getopt_long(argc, argv, "+", longOptions, nullptr)) != -1;) {
     switch (found) {
+      case Option::sound: commandLine.sound = true; break;
       case Option::noSound: commandLine.sound = false; break;
       case Option::noColour: commandLine.colour = false; break;
       case Option::help: commandLine.action = CommandLineAction::showHelp; break;
@@ -56,10 +59,15 @@ std::string usageText(const ProgramFacts& facts) {
          "Four arithmetic brain-teasers on an 80 x 25 text screen: at the menu, 1 to 4\n"
          "start one, Q quits.\n"
          "\n"
+         "  --sound      play the tones, also in an SSH session\n"
          "  --no-sound   play the tones silently, keeping their timing\n"
          "  --no-color   draw in the terminal's own colours (as does NO_COLOR)\n"
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
+         "\n"
+         "In an SSH session (SSH_CONNECTION or SSH_TTY set) the sound device is the\n"
+         "remote machine's, so the tones are silent there, timing kept, unless --sound\n"
+         "is given.\n"
          "\n"
          "Exit status: 0 after Q or when redirected input ends at the menu, 1 after a\n"
          "run-time error, 2 for a wrong command line, 130 after Ctrl+C while an answer\n"

@@ -1,7 +1,9 @@
 #pragma once
-// The command line and the environment's NO_COLOR: what the run is asked to
-// do before it touches the terminal. A run without arguments is the plain
-// program, with colour and sound.
+// The command line and what the environment says of the run (NO_COLOR, an
+// SSH session): what the run is asked to do before it touches the terminal.
+// A run without arguments is the plain program, with colour and sound; in
+// an SSH session the sound device is another machine's, so the tones are
+// silent there unless --sound asks for them.
 
 #include <string>
 #include <string_view>
@@ -17,9 +19,18 @@ struct CommandLine {
   std::string problem;  // with misuse: what was wrong, one line
 };
 
-// The arguments through getopt_long, and the value of NO_COLOR (nullptr when
-// it is not set; set and not empty, it turns colour off like --no-color).
-CommandLine readCommandLine(int argc, char* argv[], const char* noColor);
+// What the environment tells the command line.
+struct CommandLineEnvironment {
+  // NO_COLOR (nullptr when it is not set; set and not empty, it turns colour
+  // off like --no-color).
+  const char* noColor = nullptr;
+  // Whether the run is in an SSH session (SSH_CONNECTION or SSH_TTY set).
+  bool sshSession = false;
+};
+
+// The arguments through getopt_long; of --sound and --no-sound the last
+// given counts.
+CommandLine readCommandLine(int argc, char* argv[], const CommandLineEnvironment& environment);
 
 // What --help and --version tell of the build.
 struct ProgramFacts {

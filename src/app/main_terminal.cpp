@@ -13,12 +13,19 @@
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_signals.h"
 
 int main(int argc, char* argv[]) {
+  // Signals a parent left blocked would never reach the handlers.
+  platform::posix::takeHandledSignals();
   platform::posix::prepareStandardStreams();
   // Help, the version and a wrong command line end here, before the terminal
   // or the sound device is touched.
-  const app::CommandLine commandLine = app::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
+  const app::CommandLine commandLine =
+      app::readCommandLine(argc, argv,
+                           {.noColor = std::getenv("NO_COLOR"),
+                            .sshSession = std::getenv("SSH_CONNECTION") != nullptr ||
+                                          std::getenv("SSH_TTY") != nullptr});
   if (commandLine.action != app::CommandLineAction::run) {
     // Run from its build tree, the program has no installed list of keys.
     const std::string keysDocument =
@@ -32,8 +39,8 @@ int main(int argc, char* argv[]) {
   try {
     terminal = platform::posix::openTerminal(
         platform::posix::TerminalOptions{.colour = commandLine.colour});
-  } catch (const platform::posix::UnusableTerminal& unusable) {
-    platform::posix::writeErrorLine(unusable.what());
+  } catch (const platform::posix::StartUpFailure& failure) {
+    platform::posix::writeErrorLine(failure.what());
     return 1;
   }
   const console::Redirection redirection = platform::posix::redirection();

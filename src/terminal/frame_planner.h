@@ -7,8 +7,8 @@
 // background 16 is the terminal's default, where the cells show no colour
 // of their own or where a terminal without background-colour erase erased.
 //
-// A terminal of 24 rows shows rows 1 to 24 of the cells; row 25 is then
-// neither planned nor read.
+// A terminal of fewer than 25 rows shows as many rows of the cells; the rest
+// are neither planned nor read.
 //
 // Each changed row is drawn left to right; only the rows the caller names
 // (those the model has damaged) are looked at, so a frame costs what

@@ -13,8 +13,8 @@
 // Keys the PC reports but the program does not recognise (Ctrl+Up, Alt+Esc,
 // keypad 5) are given their PC codes and left to the keyboard to drop;
 // sequences and characters with no PC key are dropped here. So are the
-// control strings a terminal may send (OSC, DCS, APC, PM: ESC ], P, _ or ^,
-// up to BEL or ST), and the symbols of code page 437's codes 1 to 31 and 127:
+// control strings a terminal may send (OSC, DCS, SOS, APC, PM: ESC ], P, X,
+// _ or ^, up to BEL or ST), and the symbols of code page 437's codes 1 to 31 and 127:
 // a symbol typed or pasted is text, and as those codes it would act as a Ctrl
 // key (the Ctrl keys themselves come as control bytes).
 //
@@ -26,7 +26,7 @@
 // and a byte that breaks off a sequence is decoded anew, so bad input never
 // swallows the keys after it. An unfinished key times out escapeTimeout
 // after its last byte came: a lone ESC is then the Esc key, ESC and one of
-// [ O ] P _ ^ alone are Alt with that key, and the bytes of any other
+// [ O ] P X _ ^ alone are Alt with that key, and the bytes of any other
 // unfinished key are dropped.
 
 #include "terminal/key_decoder.h"
@@ -247,8 +247,8 @@ bool isParameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool isIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool isFinal(char c) { return c >= 0x40 && c <= 0x7E; }
 bool isPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
-// The introducers of the control strings after ESC: DCS, OSC, PM, APC.
-bool isStringIntroducer(char c) { return c == 'P' || c == ']' || c == '^' || c == '_'; }
+// The introducers of the control strings after ESC: DCS, SOS, OSC, PM, APC.
+bool isStringIntroducer(char c) { return c == 'P' || c == 'X' || c == ']' || c == '^' || c == '_'; }
 bool isDigits(std::string_view text) {
   for (const char c : text) {
     if (c < '0' || c > '9') return false;

@@ -19,7 +19,8 @@ struct TerminalCapabilities {
   bool backgroundErase = true;
   // colors: how many colours SGR can select; 0 for none.
   int colours = 16;
-  // Ss: whether DECSCUSR sets the cursor's shape.
+  // Ss: whether the entry says that DECSCUSR sets the cursor's shape (see
+  // cursor_shape_support.h for what decides where it does not).
   bool cursorShape = true;
 };
 

@@ -73,6 +73,9 @@ void TerminalWriter::resize(TerminalSize size) {
   shadowValid_ = false;
   cursor_ = {};
   noticeSize_.reset();
+  // On the new height the view holds the cursor's row and as many above it
+  // as fit.
+  viewTop_ = windowTop;
 }
 
 void TerminalWriter::invalidate() {
@@ -84,22 +87,33 @@ void TerminalWriter::invalidate() {
   noticeSize_.reset();
 }
 
-// Row 25 is a convenience (the key-number row): 24 rows are enough.
+// Row 25 is a convenience (the key-number row), and on fewer rows a view of
+// the screen follows the cursor: 12 rows are enough to see a prompt and the
+// steps above it.
 bool TerminalWriter::fits() const {
-  return size_.rows >= windowBottom && size_.columns >= screenColumns;
+  return size_.rows >= smallestRows && size_.columns >= screenColumns;
 }
 
 int TerminalWriter::shownRows() const { return std::min(size_.rows, screenRows); }
 
-int TerminalWriter::firstShownRow(const console::Screen& screen) const {
-  if (shownRows() == screenRows) return 1;
+int TerminalWriter::firstShownRow(const console::Screen& screen) {
+  const int rows = shownRows();
+  if (rows == screenRows) return 1;
+  // The view of the text window holds the cursor's row, moving only when
+  // the cursor would leave it; the cursor is the mark while it shows, else
+  // where the output goes next.
   const console::CursorMark& mark = screen.cursorMark();
-  if (mark.visible && mark.row == 1) return 1;
+  const int cursorRow = std::min(mark.visible ? mark.row : screen.outputRow(), windowBottom);
+  viewTop_ = std::clamp(viewTop_, std::max(windowTop, cursorRow - rows + 1), cursorRow);
+  viewTop_ = std::min(viewTop_, windowBottom - rows + 1);
+  // While row 25 holds anything (the key-number row) or the mark stands on
+  // it, the view shows the last rows, if the mark stays in view.
   bool rowHolds = mark.visible && mark.row == screenRows;
   for (int column = 1; column <= screenColumns && !rowHolds; ++column) {
     rowHolds = !ShownCell::of(screen.cell(screenRows, column)).isBlank();
   }
-  return rowHolds ? screenRows - shownRows() + 1 : 1;
+  const bool markFits = !mark.visible || screenRows - mark.row < rows;
+  return rowHolds && markFits ? screenRows - rows + 1 : viewTop_;
 }
 
 std::uint8_t TerminalWriter::shownColour(std::uint8_t pcColour) const {
@@ -117,7 +131,8 @@ ShownCell TerminalWriter::shownCellOf(console::Cell cell) const {
 
 void TerminalWriter::convertRows(const console::Screen& screen, int firstRow,
                                  console::RowSet rows) {
-  const ShownCell cleared = ShownCell::blank(erasedBackground(shownColour(screen.border())));
+  // A clear leaves the terminal's own colours, as outside the screen.
+  const ShownCell cleared = ShownCell::blank(defaultColour);
   for (int row = 1; row <= screenRows; ++row) {
     if (!rows.contains(row)) continue;
     const int modelRow = row + firstRow - 1;
@@ -163,11 +178,12 @@ Plan TerminalWriter::planFromShadow(console::RowSet rows,
 
 Plan TerminalWriter::planAfterClear(std::uint8_t border,
                                     std::optional<CursorPosition> finalCursor) {
-  // The whole terminal erased (in the border colour where erases take the
-  // pen's background), then the cells drawn. The erase needs only the
-  // background; setting the foreground of the text on that background
-  // along with it may save an SGR later.
-  const std::uint8_t erased = erasedBackground(border);
+  // The whole terminal erased in the colour outside the screen (the
+  // terminal's default, which every erase gives, bce or not), then the
+  // cells drawn. The erase needs only the background; setting the
+  // foreground of the text on that background along with it may save an
+  // SGR later.
+  const std::uint8_t erased = border;
   ShownCells cleared;
   cleared.fill(ShownCell::blank(erased));
   std::array<int, 2 * (defaultColour + 1)> textOnErased{};
@@ -186,18 +202,7 @@ Plan TerminalWriter::planAfterClear(std::uint8_t border,
   for (const PenNeed& need : needs) {
     const PenChange pen = changePen(features_.colourMode, pen_, need);
     std::string bytes = pen.bytes + eraseScreen;
-    PlanStart start = startWithOutside(cursor_, pen.pen, erased);
-    if (erased != border && size_.rows > screenRows) {
-      // The rows below the screen, which no plan reaches, in blanks.
-      const PenChange blanks =
-          changePen(features_.colourMode, pen.pen, {std::nullopt, border, std::nullopt});
-      bytes += blanks.bytes;
-      for (int row = screenRows + 1; row <= size_.rows; ++row) {
-        bytes +=
-            cursorMove({}, {row, 1}) + std::string(static_cast<std::size_t>(size_.columns), ' ');
-      }
-      start = startWithOutside({}, blanks.pen, erased);
-    }
+    const PlanStart start = startWithOutside(cursor_, pen.pen, erased);
     Plan plan =
         planFrame(settings(border), cleared, wanted_, console::RowSet::all(), start, finalCursor);
     prepend(std::move(bytes), plan);
@@ -255,7 +260,10 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
   const int firstRow = firstShownRow(screen);
   std::optional<CursorPosition> finalCursor;
   if (mark.visible) finalCursor = CursorPosition{mark.row - firstRow + 1, mark.column};
-  const std::uint8_t border = shownColour(screen.border());
+  // Outside the 80 x 25 the terminal keeps its own colours, which an erase
+  // gives with or without bce: a frame costs what the screen does, however
+  // large the terminal.
+  const std::uint8_t border = defaultColour;
 
   // The rows that may have changed: those the model says, unless the
   // terminal's state is unknown or every row shows another one now.
@@ -324,11 +332,12 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
 
 std::string TerminalWriter::noticeFrame() {
   if (noticeSize_ == size_) return {};
-  const std::string text =
-      "Please make the terminal at least 80 columns wide and 24 rows high. "
-      "It is now " +
-      std::to_string(size_.columns) + " by " + std::to_string(size_.rows) +
-      ". Keys typed meanwhile wait until then. Ctrl+C ends the program.";
+  const std::string text = "Please make the terminal at least 80 columns wide and " +
+                           std::to_string(smallestRows) +
+                           " rows high. "
+                           "It is now " +
+                           std::to_string(size_.columns) + " by " + std::to_string(size_.rows) +
+                           ". Keys typed meanwhile wait until then. Ctrl+C ends the program.";
   std::vector<std::string> lines = wrapWords(text, size_.columns);
   const int shownLines = std::min(static_cast<int>(lines.size()), std::max(size_.rows, 1));
   const int top = std::max(1, (size_.rows - shownLines) / 2 + 1);

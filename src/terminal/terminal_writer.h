@@ -10,15 +10,20 @@
 //
 // Terminal coordinates count from 1 like the model's. The model's 80 x 25
 // cells sit at the top left; on a larger terminal every cell right of
-// column 80 and below row 25 shows the border colour. A terminal of 24 rows
-// shows rows 1 to 24, exactly; while row 25 holds anything (the key-number
-// row of the line editor) or the cursor mark stands on it, the view moves
-// down by one row and shows rows 2 to 25, unless the cursor mark is on row
-// 1. On a smaller terminal the writer shows a notice asking for 80 x 24
-// instead and draws the model again, exactly, once the terminal is large
-// enough. A scroll of the model's text window is replayed as a scroll of
-// rows 1 to 24, or, on a terminal of exactly 25 rows where that costs less,
-// as a scroll of the whole screen followed by redrawing row 25. Without
+// column 80 and below row 25 keeps the terminal's default colours (the
+// border colour is kept by the model only). A terminal of 12 to 24 rows
+// shows a view of as many rows of the text window (rows 1 to 24): it holds
+// the cursor's row (the mark's while it shows, else the output's) and moves
+// only when the cursor would leave it, by as few rows as it takes; after a
+// resize it holds the cursor's row and as many rows above as fit. On 24
+// rows that is rows 1 to 24. While row 25 holds anything (the key-number
+// row of the line editor) or the cursor mark stands on it, the view shows
+// the last rows, down to row 25, unless the cursor mark would leave it (on
+// 24 rows: unless it is on row 1). On a smaller terminal, or one narrower
+// than 80 columns, the writer shows a notice asking for 80 x 12 instead
+// and draws the model again, exactly, once the terminal is large enough. A scroll of the model's
+// text window is replayed as a scroll of rows 1 to 24, or, on a terminal of exactly 25 rows where
+// that costs less, as a scroll of the whole screen followed by redrawing row 25. Without
 // background-colour erase (bce) no erase is ever sent while the pen has a
 // background other than the default: blanks are written in the pen
 // instead. Every cell goes out as its code page 437 glyph in UTF-8, so no
@@ -41,6 +46,9 @@
 #include "terminal/terminal_pen.h"
 
 namespace terminal {
+
+// The fewest rows the writer shows the screen on.
+inline constexpr int smallestRows = 12;
 
 struct TerminalSize {
   int rows = console::screenRows;
@@ -91,7 +99,8 @@ class TerminalWriter {
   bool fits() const;
   // The rows of the model the terminal shows, and the first of them.
   int shownRows() const;
-  int firstShownRow(const console::Screen& screen) const;
+  // Moves the view where the cursor would leave it.
+  int firstShownRow(const console::Screen& screen);
   // A PC colour as the cells show it: the terminal's default when drawing
   // without colours.
   std::uint8_t shownColour(std::uint8_t pcColour) const;
@@ -131,6 +140,7 @@ class TerminalWriter {
   std::uint8_t shownBorder_ = 0;
   std::uint64_t shownScrollCount_ = 0;
   int shownFirstRow_ = 1;
+  int viewTop_ = console::windowTop;  // of the view of the text window
   CursorPosition cursor_;
   Pen pen_;
   std::optional<bool> cursorVisible_;

@@ -39,7 +39,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
   const Ended help = runToTheEnd({"--help"});
   EXPECT_TRUE(help.status.exited && help.status.code == 0) << "--help ended with " << help.status.code;
   EXPECT_EQ(help.output.rfind("Usage: brainteasers [OPTION]...\n", 0), 0u) << help.output;
-  for (const char* option : {"--no-sound", "--no-color", "NO_COLOR", "--help", "--version", "130"}) {
+  for (const char* option :
+       {"--sound", "--no-sound", "SSH_CONNECTION", "--no-color", "NO_COLOR", "--help", "--version", "130"}) {
     EXPECT_NE(help.output.find(option), std::string::npos) << "the help lacks " << option;
   }
   EXPECT_EQ(help.terminal, "");

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -79,6 +80,9 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& entrie
   };
   set("TERM=xterm-256color");
   set("COLORTERM=truecolor");
+  // Run from an SSH session, the tests still see a local one.
+  set("SSH_CONNECTION");
+  set("SSH_TTY");
   for (const std::string& entry : entries) set(entry);
   return environment;
 }
@@ -162,6 +166,7 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
   int unreadPipe[2] = {-1, -1};
   if (options.standardOutputToClosedPipe && pipe(unreadPipe) != 0) fail("pipe");
   const std::vector<int> blockedSignals = options.blockedSignals;
+  const std::optional<int> openFileLimit = options.openFileLimit;
 
   pid = fork();
   if (pid < 0) fail("fork");
@@ -178,7 +183,15 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
     }
     for (int signal : options.ignoredSignals) std::signal(signal, SIG_IGN);
     close(master);
-    if (login_tty(slave) != 0) _exit(126);
+    if (options.controllingTerminal) {
+      if (login_tty(slave) != 0) _exit(126);
+    } else {
+      if (setsid() < 0) _exit(126);
+      for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (dup2(slave, standard) < 0) _exit(126);
+      }
+      close(slave);
+    }
     if (inputFile != nullptr) {
       const int fd = open(inputFile, O_RDONLY);
       if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(126);
@@ -195,6 +208,13 @@ void Session::State::spawn(std::vector<std::string> argv, const Options& options
       close(unreadPipe[1]);
     }
     for (int descriptor : options.closedDescriptors) close(descriptor);
+    if (openFileLimit) {
+      // Only the standard descriptors count against the limit, not those
+      // the test runner left open.
+      close_range(3, ~0U, 0);
+      const rlimit limit{static_cast<rlim_t>(*openFileLimit), static_cast<rlim_t>(*openFileLimit)};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
     _exit(127);
   }

@@ -24,8 +24,9 @@ struct Options {
   int rows = 25;
   int columns = 80;
   // Extra NAME=VALUE entries for the program's environment (TERM defaults
-  // to xterm-256color and COLORTERM to truecolor unless given here). A bare
-  // NAME removes that variable. The rest is the harness's own environment.
+  // to xterm-256color and COLORTERM to truecolor unless given here, and
+  // SSH_CONNECTION and SSH_TTY are removed). A bare NAME removes that
+  // variable. The rest is the harness's own environment.
   std::vector<std::string> environment;
   // Standard input or output redirected from or to a file instead of the
   // terminal.
@@ -43,6 +44,11 @@ struct Options {
   tcflag_t outputFlags = 0;
   // Signals blocked when the program starts (a parent may leave them so).
   std::vector<int> blockedSignals;
+  // Off: the pseudo-terminal is only the standard handles, not the
+  // program's controlling terminal, so its hang-up sends no SIGHUP.
+  bool controllingTerminal = true;
+  // The most descriptors the program may have open (as `ulimit -n`).
+  std::optional<int> openFileLimit;
 };
 
 // A colour as the VGA palette index 0 to 15 it shows (the harness maps the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "temporary_file.h"
@@ -116,6 +117,48 @@ TEST(LineEditorEndToEnd, TypingAndEditingShowTheLineAndTheInsertModeInTheCursor)
   EXPECT_TRUE(waitForThePrompt(session, promptRow + 3));
   EXPECT_EQ(session.rowText(promptRow), std::string(prompt) + "12abc");
   EXPECT_EQ(session.rowText(promptRow + 1), "");
+}
+
+// Entries without Ss: the families known to take DECSCUSR are sent it, by
+// TERM or by the variables their emulators set; the Linux console is not.
+TEST(LineEditorEndToEnd, TheCursorShapeGoesToTheFamiliesThatTakeItWhereTheEntryIsSilent) {
+  const struct Case {
+    const char* family;
+    std::vector<std::string> environment;
+    bool sent;
+  } cases[] = {
+      {"rxvt-unicode", {"TERM=rxvt-unicode-256color", "COLORTERM=rxvt-xpm"}, true},
+      {"kitty", {"TERM=xterm-kitty", "KITTY_WINDOW_ID=1"}, true},
+      {"mlterm", {"TERM=mlterm", "MLTERM=3.9.3"}, true},
+      {"Konsole", {"TERM=konsole-256color", "KONSOLE_VERSION=230804"}, true},
+      {"VTE", {"TERM=xterm-color", "VTE_VERSION=7006"}, true},
+      {"tmux", {"TERM=screen", "TMUX=/tmp/tmux-0/default,1,0"}, true},
+      {"GNU screen in kitty", {"TERM=screen", "STY=1.pts-0.host", "KITTY_WINDOW_ID=1"}, true},
+      {"the Linux console", {"TERM=linux"}, false},
+      {"GNU screen on the Linux console", {"TERM=screen", "STY=1.tty1.host", "COLORTERM"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    e2e::Options options;
+    options.environment = c.environment;
+    Session session(options);
+    ASSERT_TRUE(session.waitForText(3, 18, "HEY, WHIZ-KID"));
+    session.type("1");
+    // Overwrite shows as an underline, insert (Ins) as a block; where
+    // nothing is sent, the terminal's own block stays.
+    EXPECT_TRUE(session.waitUntil([&] {
+      return session.rowText(promptRow) == promptRowWith("") &&
+             cursorIs(session, promptRow, lineColumn, c.sent ? CursorShape::underline : CursorShape::block);
+    })) << "row "
+           " << session.rowText(promptRow) << "
+           "";
+    session.type("\x1b[2~");
+    ASSERT_TRUE(session.waitForIdle());
+    EXPECT_TRUE(cursorIs(session, promptRow, lineColumn, CursorShape::block));
+    const std::string& output = session.output();
+    const bool decscusr = output.find("\x1b[1 q") != std::string::npos || output.find("\x1b[3 q") != std::string::npos;
+    EXPECT_EQ(decscusr, c.sent) << "DECSCUSR in the output";
+  }
 }
 
 TEST(LineEditorEndToEnd, APasteOf300CharactersRingsAndKeepsTheFirst255) {

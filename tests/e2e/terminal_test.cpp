@@ -19,8 +19,6 @@
 namespace e2e {
 namespace {
 
-constexpr int red = 4;
-
 std::string termiosDifferences(const termios& now, const termios& before) {
   std::string found;
   const auto compare = [&](const char* name, unsigned long a, unsigned long b) {
@@ -258,16 +256,16 @@ std::string screenWords(Session& session, int rows) {
 bool waitForNotice(Session& session, int rows) {
   return session.waitUntil([&] {
     const std::string text = screenWords(session, rows);
-    return text.find("80 columns") != std::string::npos && text.find("24 rows") != std::string::npos &&
+    return text.find("80 columns") != std::string::npos && text.find("12 rows") != std::string::npos &&
            text.find("BRAIN-TEASERS") == std::string::npos;
   });
 }
 
-TEST(Terminal, AsksForTwentyFourRowsKeepsKeysTypedMeanwhileAndRedrawsWhenResized) {
+TEST(Terminal, AsksForEightyByTwelveKeepsKeysTypedMeanwhileAndRedrawsWhenResized) {
   Session session;
   ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
   session.resize(20, 60);
-  EXPECT_TRUE(waitForNotice(session, 20)) << "no notice asking for 80 x 24 on a 60 x 20 terminal:\n"
+  EXPECT_TRUE(waitForNotice(session, 20)) << "no notice asking for 80 x 12 on a 60 x 20 terminal:\n"
                                           << screenText(session, 20);
   EXPECT_NE(screenWords(session, 20).find("Ctrl+C ends the program"), std::string::npos) << screenText(session, 20);
   // The quit key waits, unseen keys doing nothing, until the menu shows again.
@@ -292,6 +290,41 @@ TEST(Terminal, CtrlCLeavesFromTheNotice) {
   EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "");
   EXPECT_TRUE(session.cursor().visible);
   EXPECT_TRUE(session.penIsDefault());
+}
+
+TEST(Terminal, SignalsBlockedByTheParentAreTheProgramsOwn) {
+  Options options;
+  options.rows = 25;
+  options.columns = 40;
+  options.blockedSignals = {SIGWINCH, SIGCONT};
+  Session session(options);
+  ASSERT_TRUE(waitForNotice(session, 25)) << screenText(session, 25);
+  session.resize(25, 80);
+  ASSERT_TRUE(waitForScreen(session, menuTexts())) << "the resize was never seen:\n" << screenText(session, 25);
+  // SIGCONT after a stop draws the screen again over what others drew.
+  session.sendSignal(SIGSTOP);
+  session.sendSignal(SIGCONT);
+  ASSERT_TRUE(session.waitForIdle());
+  session.type("q");
+  expectEndedAndGivenBack(session, exitCode(0), "started with SIGWINCH and SIGCONT blocked");
+  EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
+}
+
+// As `ulimit -n 4`: the terminal's descriptor can be had, the pipe that
+// tells of resizes cannot; the run ends before it sends the terminal a byte.
+TEST(Terminal, WithoutTheResizeChannelTheRunEndsAtTheStartSayingSo) {
+  Options options;
+  options.openFileLimit = 4;
+  Session session(options);
+  const std::optional<ExitStatus> status = session.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_EQ(statusText(*status), statusText(exitCode(1)));
+  const std::string& output = session.output();
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "an escape byte in " << output;
+  EXPECT_NE(output.find("brainteasers: no pipe could be opened to hear of the terminal's resizes"), std::string::npos)
+      << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << "one line: " << output;
+  EXPECT_EQ(termiosDifferences(session.terminalSettings(), session.initialSettings()), "");
 }
 
 TEST(Terminal, RefusesATerminalThatCannotPlaceTheCursorWithoutSendingItAnything) {
@@ -338,7 +371,7 @@ TEST(Terminal, GivesTheCellsOutsideTheScreenBackInDefaultColours) {
   options.columns = 120;
   Session session(options);
   ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
-  EXPECT_EQ(session.cell(40, 120).background, red) << "the border shows while the program runs";
+  EXPECT_EQ(session.cell(40, 120).background, -1) << "the terminal's colours show while the program runs";
   session.type("q");
   ASSERT_TRUE(session.waitForExit().has_value());
   EXPECT_TRUE(differences(session, quitTexts()).empty()) << describe(differences(session, quitTexts()));
@@ -360,29 +393,47 @@ TEST(Terminal, GivesTheCellsOutsideTheScreenBackInDefaultColours) {
   EXPECT_TRUE(session.penIsDefault());
 }
 
-TEST(Terminal, ShowsTheBorderColourBeyondTheScreen) {
-  Options options;
-  options.rows = 30;
-  options.columns = 100;
-  Session session(options);
-  std::string wrong;
-  const bool border = session.waitUntil([&] {
-    wrong.clear();
-    for (int row = 1; row <= 30; ++row) {
+TEST(Terminal, KeepsTheTerminalsColoursBeyondTheScreen) {
+  for (const char* term : {"xterm-256color", "screen"}) {  // with bce and without
+    Options options;
+    options.rows = 30;
+    options.columns = 100;
+    options.environment = {std::string("TERM=") + term};
+    Session session(options);
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << term << describe(differences(session, menuTexts()));
+    std::string wrong;
+    for (int row = 1; row <= 30 && wrong.empty(); ++row) {
       for (int column = 1; column <= 100; ++column) {
         if (row <= 25 && column <= 80) continue;
         const CellView cell = session.cell(row, column);
-        if (cell.background != red || cell.character != U' ') {
+        if (cell.background != -1 || cell.character != U' ') {
           wrong = "row " + std::to_string(row) + " column " + std::to_string(column) + " shows colour " +
                   std::to_string(cell.background);
-          return false;
+          break;
         }
       }
     }
-    return true;
-  });
-  EXPECT_TRUE(border) << wrong;
-  EXPECT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+    // The border colour is the model's only.
+    EXPECT_EQ(wrong, "") << term;
+  }
+}
+
+// Without bce the screen's red is written as blanks, in the 80 x 25 only:
+// a huge terminal's first frame costs what an 80 x 25 one does.
+TEST(Terminal, AFirstFrameCostsTheSameOnAHugeTerminalWithoutBackgroundErase) {
+  std::size_t bytes[2] = {};
+  const int sizes[2][2] = {{25, 80}, {1000, 1000}};
+  for (int i = 0; i < 2; ++i) {
+    Options options;
+    options.rows = sizes[i][0];
+    options.columns = sizes[i][1];
+    options.environment = {"TERM=screen"};
+    Session session(options);
+    ASSERT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
+    ASSERT_TRUE(session.waitForIdle());
+    bytes[i] = session.output().size();
+  }
+  EXPECT_LE(bytes[1], bytes[0] + 16) << "80 x 25: " << bytes[0] << " bytes, 1000 x 1000: " << bytes[1];
 }
 
 TEST(Terminal, ColoursFollowWhatTheTerminalCanShow) {

@@ -202,6 +202,35 @@ TEST_F(ToneTest, NoSoundOpensNoSoundDeviceAndTheTrickGoesOn) {
   ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
 }
 
+// Over SSH the sound device is the remote machine's: silent unless asked for.
+TEST_F(ToneTest, InAnSshSessionTheTonesAreSilentUnlessSoundIsAskedFor) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string variable;
+    bool heard;
+  } cases[] = {
+      {"SSH_CONNECTION", {}, "SSH_CONNECTION=192.0.2.1 50000 192.0.2.2 22", false},
+      {"SSH_TTY", {}, "SSH_TTY=/dev/pts/9", false},
+      {"SSH_CONNECTION and --sound", {"--sound"}, "SSH_CONNECTION=192.0.2.1 50000 192.0.2.2 22", true},
+  };
+  for (const Case& c : cases) {
+    discardCapture();
+    std::vector<std::string> argv{BRAINTEASERS_BINARY};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    e2e::Session session(argv, options({c.variable}));
+    ASSERT_TRUE(waitForMenu(session)) << c.name;
+    session.type("1");
+    ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =")) << c.name;
+    if (c.heard) {
+      EXPECT_TRUE(captureOf(session, menuToneSeconds())) << c.name << ": the tone was not played";
+    } else {
+      EXPECT_FALSE(session.waitUntil([&] { return captured(); }, 1s)) << c.name << ": the sound device was opened";
+      EXPECT_FALSE(soundLibraryLoaded(session)) << c.name;
+    }
+  }
+}
+
 TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {
   // The wall clock starts a second before midnight, so the first pause of
   // the trick spans it; monotonic time stays real, which the tone channel

@@ -111,7 +111,7 @@ struct Detour {
   int rows;
   int columns;
 };
-constexpr Detour detours[] = {{"40 columns", 25, 40}, {"12 rows", 12, 80}};
+constexpr Detour detours[] = {{"40 columns", 25, 40}, {"11 rows", 11, 80}};
 
 TEST(Waits, AResizeBackToTheSizeBeforeRedrawsTheMenu) {
   for (const Detour& detour : detours) {
@@ -166,8 +166,9 @@ TEST(Waits, AHangUpWithoutSighupEndsTheRunAsSighupWould) {
   };
   for (const Case& c : cases) {
     Options options;
-    // The kernel's SIGHUP stays pending: only the hang-up itself is seen.
-    options.blockedSignals = {SIGHUP};
+    // Not the controlling terminal: the kernel sends no SIGHUP, and only the
+    // hang-up itself is seen.
+    options.controllingTerminal = false;
     Session session(options);
     ASSERT_TRUE(waitForScreen(session, menuTexts())) << c.name;
     session.type(c.typed);

@@ -17,6 +17,7 @@ namespace platform::posix {
 // Every function the speaker calls.
 #define BRAINTEASERS_ALSA_FUNCTIONS(X)       \
   X(snd_lib_error_set_handler)               \
+  X(snd_config_update_free_global)           \
   X(snd_pcm_open)                            \
   X(snd_pcm_close)                           \
   X(snd_pcm_hw_params_malloc)                \

@@ -29,6 +29,8 @@
 
 #include "platform/posix/alsa_speaker.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -57,6 +59,14 @@ constexpr int writeAttempts = 20;
 constexpr int writeWaitMilliseconds = 10;
 // How long the end of the run waits for the audio thread.
 constexpr std::chrono::milliseconds threadEndWait{200};
+
+// The library keeps the configuration it read to open the device (every
+// file of it, parsed) for devices opened later; the speaker opens one
+// device once, so the memory goes back now, to the system too.
+void releaseConfiguration(const AlsaLibrary& alsa) {
+  alsa.snd_config_update_free_global();
+  ::malloc_trim(0);
+}
 
 // The open playback device.
 class Device {
@@ -261,6 +271,7 @@ void AlsaSpeaker::Shared::run() {
   holdTerminalSignalsOnThisThread();
   const std::optional<AlsaLibrary> alsa = loadAlsaLibrary();
   std::optional<Device> device = alsa ? Device::open(*alsa, "default") : std::nullopt;
+  if (alsa) releaseConfiguration(*alsa);
   {
     const std::lock_guard lock(mutex);
     deviceState = device ? DeviceState::open : DeviceState::absent;

@@ -35,10 +35,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/terminfo.h"
+#include "terminal/cursor_shape_support.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_writer.h"
 
@@ -180,7 +182,7 @@ class TtyTerminal final : public Terminal {
     termios original{};
     if (::tcgetattr(descriptor_, &original) != 0) return;
     const termios run = runSettings(original, !redirection().inputRedirected);
-    signals_.emplace(descriptor_, original, run);
+    signals_.emplace(descriptor_, original, run, wake_);
     ::tcsetattr(descriptor_, TCSANOW, &run);
     writer_.resize(size());
   }
@@ -313,6 +315,7 @@ class TtyTerminal final : public Terminal {
 
   int descriptor_;
   bool owned_;
+  WakePipe wake_;
   terminal::TerminalWriter writer_;
   terminal::KeyDecoder decoder_;
   std::optional<TerminalSignals> signals_;  // while the display is taken
@@ -340,8 +343,9 @@ class HeadlessTerminal final : public Terminal {
   void handDisplayBack(const console::Screen&) override {}
 };
 
-// What the writer is told, from the terminal's entry, COLORTERM and the
-// options; refused for a terminal that cannot place the cursor.
+// What the writer is told, from the terminal's entry, the variables that
+// tell the terminal's family, COLORTERM and the options; refused for a
+// terminal that cannot place the cursor.
 terminal::TerminalFeatures featuresOf(const TerminalOptions& options) {
   const std::string_view term = environment("TERM");
   const terminal::TerminalCapabilities capabilities = readTerminalCapabilities(term);
@@ -358,14 +362,31 @@ terminal::TerminalFeatures featuresOf(const TerminalOptions& options) {
   // COLORTERM comes along from the terminal around GNU screen, which (before
   // version 5) drops 24-bit colours instead of passing them on.
   const std::string_view colorTerm = term.starts_with("screen") ? "" : environment("COLORTERM");
+  const bool cursorShape = terminal::sendsCursorShape(
+      capabilities.cursorShape, {.term = term,
+                                 .tmux = environment("TMUX"),
+                                 .screenSession = environment("STY"),
+                                 .kittyWindowId = environment("KITTY_WINDOW_ID"),
+                                 .vteVersion = environment("VTE_VERSION"),
+                                 .konsoleVersion = environment("KONSOLE_VERSION"),
+                                 .xtermVersion = environment("XTERM_VERSION"),
+                                 .mlterm = environment("MLTERM"),
+                                 .alacrittyWindowId = environment("ALACRITTY_WINDOW_ID"),
+                                 .termProgram = environment("TERM_PROGRAM"),
+                                 .colorTerm = environment("COLORTERM")});
   return {options.colour ? terminal::colourModeFor(capabilities.colours, colorTerm)
                          : terminal::ColourMode::none,
-          capabilities.backgroundErase, capabilities.cursorShape};
+          capabilities.backgroundErase, cursorShape};
 }
 
 std::unique_ptr<Terminal> ttyTerminal(int descriptor, bool owned, const TerminalOptions& options) {
   try {
     return std::make_unique<TtyTerminal>(descriptor, owned, featuresOf(options));
+  } catch (const std::system_error& noPipe) {
+    if (owned) ::close(descriptor);
+    throw StartUpFailure(
+        "brainteasers: no pipe could be opened to hear of the terminal's resizes (" +
+        noPipe.code().message() + ")");
   } catch (const UnusableTerminal&) {
     if (owned) ::close(descriptor);
     throw;

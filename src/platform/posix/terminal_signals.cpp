@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace platform::posix {
 namespace {
@@ -174,14 +175,21 @@ void onSignal(int signal) {
 
 }  // namespace
 
-TerminalSignals::TerminalSignals(int terminal, const termios& original, const termios& run) {
-  int wake[2];
-  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wake[0] = -1;
-    wake[1] = -1;
+WakePipe::WakePipe() {
+  if (::pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::system_error(errno, std::generic_category(), "pipe2");
   }
-  state.wakeRead.store(wake[0]);
-  state.wakeWrite.store(wake[1]);
+}
+
+WakePipe::~WakePipe() {
+  ::close(ends_[0]);
+  ::close(ends_[1]);
+}
+
+TerminalSignals::TerminalSignals(int terminal, const termios& original, const termios& run,
+                                 const WakePipe& wake) {
+  state.wakeRead.store(wake.readEnd());
+  state.wakeWrite.store(wake.writeEnd());
   state.terminal.store(terminal);
   state.original = original;
   state.run = run;
@@ -208,9 +216,8 @@ TerminalSignals::~TerminalSignals() {
   sigaltstack(&state.previousStack, nullptr);
   state.modesTaken.store(false);
   state.terminal.store(-1);
-  for (std::atomic<int>* end : {&state.wakeRead, &state.wakeWrite}) {
-    if (const int descriptor = end->exchange(-1); descriptor >= 0) ::close(descriptor);
-  }
+  state.wakeRead.store(-1);
+  state.wakeWrite.store(-1);
 }
 
 void TerminalSignals::setRestoreBytes(std::string_view bytes) {
@@ -240,6 +247,11 @@ SignalEvents TerminalSignals::takeEvents() {
   while (wake >= 0 && ::read(wake, drained, sizeof drained) > 0) {
   }
   return {state.resized.exchange(false), state.continued.exchange(false)};
+}
+
+void takeHandledSignals() {
+  const sigset_t handled = handledSet();
+  pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 void raiseUnblocked(int signal) {

@@ -9,7 +9,9 @@
 // terminal back the same way and stops; SIGCONT takes the run's settings
 // again. SIGWINCH and SIGCONT are reported to the waiting program, which is
 // woken through a pipe, so that it redraws. A signal the program was
-// started ignoring stays ignored (nohup's SIGHUP).
+// started ignoring stays ignored (nohup's SIGHUP); one it was started with
+// blocked is unblocked at the start (takeHandledSignals), as the run depends
+// on each of them.
 //
 // The handlers need state of their own, which is the program's one global
 // (see terminal_signals.cpp); so only one TerminalSignals may live at a
@@ -26,11 +28,28 @@ struct SignalEvents {
   bool continued = false;  // the program was stopped: the terminal shows what others drew
 };
 
+// The pipe through which the handlers wake the waiting program, taken when
+// the terminal is opened: a run that cannot have it would never see a
+// resize. Throws std::system_error when there is no pipe to be had.
+class WakePipe {
+ public:
+  WakePipe();
+  ~WakePipe();
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+
+  int readEnd() const { return ends_[0]; }
+  int writeEnd() const { return ends_[1]; }
+
+ private:
+  int ends_[2];
+};
+
 class TerminalSignals {
  public:
   // Installs the handlers; `run` are the settings the run takes (already
-  // in force or about to be).
-  TerminalSignals(int terminal, const termios& original, const termios& run);
+  // in force or about to be). The pipe outlives this.
+  TerminalSignals(int terminal, const termios& original, const termios& run, const WakePipe& wake);
   // Puts the previous handlers back.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
@@ -49,6 +68,10 @@ class TerminalSignals {
   int wakeDescriptor() const;
   SignalEvents takeEvents();
 };
+
+// Unblocks every signal the program handles, whatever mask it was started
+// with; for the program's thread at the start, before any other thread.
+void takeHandledSignals();
 
 // Raises `signal` on this thread, unblocking it first, so that it acts
 // now even where it was blocked. Async-signal-safe.

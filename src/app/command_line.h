@@ -25,6 +25,9 @@ CommandLine readCommandLine(int argc, char* argv[], const char* noColor);
 struct ProgramFacts {
   std::string_view version;
   std::string_view keysDocument;  // where the list of keys is installed
+  // What differs on this platform, a paragraph of its own; empty where
+  // nothing does.
+  std::string_view platformNotes = {};
 };
 
 // For every action but run: writes the help or the version to standard

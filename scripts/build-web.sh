@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the page into build-web/: index.html,
-# its script and style, xterm.js, and the program as brainteasers.js and
-# brainteasers.wasm. Arguments go to scripts/install-web-dependencies.sh.
+# Installs what is missing and builds the page into build-web/, and from it
+# the deploy folder build-web/site/: index.html, its script and style,
+# xterm.js, the program as brainteasers.js and brainteasers.wasm, the service
+# worker, the manifest and the icons, each also as .gz and .br. Arguments go
+# to scripts/install-web-dependencies.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

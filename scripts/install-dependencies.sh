@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: with "build", what building
-# and running the program needs; with "test", that and what the tests, the
-# fuzzers and the package checks need (scripts/install-packages.sh says what
-# to run where it cannot install).
+# and running the program needs; with "package", that and what making the
+# Debian packages needs (scripts/package.sh); with "test", all that and what
+# the tests, the fuzzers and the package checks need
+# (scripts/install-packages.sh says what to run where it cannot install).
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libasound2-dev libncurses-dev)
-# strace: the system call count of bench_versus_peers.
-test=(clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev libvterm-dev
-      libfaketime screen strace dpkg-dev file groff-base lintian)
+build=(cmake g++ pkg-config libasound2-dev libncurses-dev)
+# dpkg-dev: dpkg-buildflags and dpkg-shlibdeps; file: how CPack tells the
+# programs among the files.
+package=(dpkg-dev file)
+# strace: the system call count of bench_versus_peers. devscripts:
+# hardening-check. librsvg2-bin: the icons drawn again from their SVG.
+test=(ninja-build clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev
+      libvterm-dev libfaketime screen strace groff-base lintian devscripts desktop-file-utils
+      appstream librsvg2-bin)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;
-  test) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" "${test[@]}" ;;
-  *) echo "usage: $0 build|test" >&2; exit 2 ;;
+  package) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" "${package[@]}" ;;
+  test) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" "${package[@]}" "${test[@]}" ;;
+  *) echo "usage: $0 build|package|test" >&2; exit 2 ;;
 esac

@@ -7,12 +7,12 @@ cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh test
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-cmake --build build --target render_screens brainteasers -j 4
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+cmake --build build-test --target render_screens brainteasers -j 4
 # Where the build found libfaketime for this architecture.
-faketime=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' build/CMakeCache.txt)
+faketime=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' build-test/CMakeCache.txt)
 # Without FAKETIME_DONT_FAKE_MONOTONIC the program's timed waits on the
 # monotonic clock can wait forever.
-build/tests/e2e/render_screens docs \
+build-test/tests/e2e/render_screens docs \
   LD_PRELOAD="$faketime" FAKETIME="+0 x10" FAKETIME_DONT_FAKE_MONOTONIC=1
 echo "render-screens: wrote docs/menu.svg and docs/trick.svg"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test, in phases: the layout of the
-# C++ files against clang-format, GCC with Debian's build flags, the install
-# and the Debian package, AddressSanitizer and UndefinedBehaviorSanitizer,
-# clang 16, each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
+# C++ files against clang-format, GCC with Debian's build flags (in
+# build-test), the install, the Debian packages and the recipes in any
+# order (build-package and scratch copies), AddressSanitizer and
+# UndefinedBehaviorSanitizer, clang 16, each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
 # then the web page in headless Chromium. Each phase ends with a line
 # "PHASE: N passed, M failed"; the last line of all, "N passed, M failed",
 # counts the whole run, and the exit code is 0 only when nothing failed.
@@ -100,17 +101,33 @@ buildAndTest() {
 
 # formatting: each tracked C++ file against clang-format's layout
 # (.clang-format, and tests/e2e/.clang-format for the wider lines there);
-# a file that differs shows its first differences.
+# a file that differs shows its first differences. Outside a git checkout
+# (a release's sources) every C++ file but those of build folders and of
+# npm's modules.
+cppFiles() {
+  if [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$(pwd -P)" ]]; then
+    git ls-files -- '*.cpp' '*.h' ':!:web/node_modules/**'
+  else
+    echo "not a git checkout: checking every .cpp and .h file outside build*/ and node_modules/" >&2
+    find . \( -path './build*' -o -name node_modules -o -path './.git' \) -prune -o \
+      -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's#^\./##' | sort
+  fi
+}
+
 formatting() {
-  local file passed=0 failed=0
+  local file passed=0 failed=0 files
+  files=$(cppFiles)
   while IFS= read -r file; do
+    [[ -n $file ]] || continue
     if clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
       passed=$((passed + 1))
     else
       clang-format --dry-run "$file" 2>&1 | head -n 12
       failed=$((failed + 1))
     fi
-  done < <(git ls-files -- '*.cpp' '*.h' ':!:web/node_modules/**')
+  done <<<"$files"
+  # No file at all would pass without checking anything.
+  ((passed + failed > 0)) || { echo "no C++ file found"; failed=1; }
   echo "$passed passed, $failed failed"
 }
 
@@ -119,7 +136,7 @@ debianFlags() {
   # is. The system's compiler (g++ on Debian), as scripts/run.sh builds
   # there too: naming another one would make CMake drop the cache, these
   # settings with it.
-  buildAndTest build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  buildAndTest build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRAINTEASERS_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr -DBRAINTEASERS_STATIC_LIBSTDCXX=OFF \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
@@ -137,7 +154,23 @@ clang16() {
 
 phase "format" formatting
 phase "GCC, Debian's build flags" debianFlags
-phase "install and package" scripts/test-package.sh build
+# The package build of scripts/package.sh in build-package, then the checks
+# of the install, the packages and the recipes in any order (which build
+# their own, in scratch copies of the sources).
+packaging() {
+  local log
+  log=$(mktemp)
+  if ! scripts/package.sh build-package >"$log" 2>&1; then
+    cat "$log"
+    rm -f "$log"
+    echo "0 passed, 1 failed"
+    return
+  fi
+  rm -f "$log"
+  scripts/test-package.sh build-package
+}
+
+phase "install and package" packaging
 phase "AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
 phase "clang 16" clang16
 phase "fuzzers" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -10,7 +10,7 @@
 #include "app/main_menu.h"
 #include "console/run_error.h"
 #include "fakes.h"
-#include "menu_layout.h"
+#include "fixtures/fixtures.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(MainMenuTest, DrawsEveryTextAtItsRowAndColumnBlackOnRed) {
   ASSERT_TRUE(waitedForMoreKeys);
   for (int row = 1; row <= 25; ++row) {
     std::string expected;
-    for (const layout::PlacedText& line : layout::menuTexts) {
+    for (const fixtures::PlacedText& line : fixtures::menuTexts()) {
       if (line.row == row) {
         expected = std::string(static_cast<std::size_t>(line.column - 1), ' ');
         expected += line.text;

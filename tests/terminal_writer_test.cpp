@@ -61,9 +61,8 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
                  ColourMode mode) {
   const bool isDefault = VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
   if (mode == ColourMode::none || isDefault) return mode == ColourMode::none && isDefault;
-  const testing_terminal::Rgb expected =
-      testing_terminal::vgaColours[static_cast<std::size_t>(pcColour)];
-  const testing_terminal::Rgb shown = terminal.rgbOf(colour);
+  const fixtures::Rgb expected = fixtures::vgaColours()[static_cast<std::size_t>(pcColour)];
+  const fixtures::Rgb shown = terminal.rgbOf(colour);
   switch (mode) {
     case ColourMode::ansi16:
       return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16 && shown == expected;

@@ -16,16 +16,16 @@
 #include "console/line_input.h"
 #include "console/run_error.h"
 #include "fakes.h"
+#include "fixtures/fixtures.h"
 #include "tricks/ages_and_ages.h"
 #include "tricks/happy_birth_date.h"
 #include "tricks/positively_three.h"
 #include "tricks/stage.h"
 #include "tricks/three_in_a_row.h"
-#include "worked_examples.h"
 
 namespace {
 
-using layout::Rows;
+using fixtures::Rows;
 
 // The last row the menu leaves; a trick starts two rows below it.
 constexpr std::string_view menuEdge = "(the menu ends here)";
@@ -57,10 +57,11 @@ class TricksTest : public ::testing::Test {
   template <typename Trick>
   Rows runWorkedExample(std::string_view menuKey) {
     const auto example =
-        std::ranges::find(layout::workedExamples, menuKey, &layout::TrickSession::key);
-    if (example == layout::workedExamples.end()) throw std::logic_error("no such worked example");
+        std::ranges::find(fixtures::workedExamples(), menuKey, &fixtures::TrickSession::key);
+    if (example == fixtures::workedExamples().end())
+      throw std::logic_error("no such worked example");
     std::string keys;
-    for (const layout::Answer& answer : example->answers) keys += answer.keys;
+    for (const fixtures::Answer& answer : example->answers) keys += answer.keys;
     run<Trick>(keys + "n\r");
     Rows rows = example->rows;
     rows.back() += " n";

@@ -14,9 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "vga_colours.h"
+#include "fixtures/fixtures.h"
 
 namespace testing_terminal {
+
+// The PC colour of each of a terminal's 16 colours, which come in ANSI order
+// (black, red, green, yellow, blue, magenta, cyan, white, then the bright ones).
+inline constexpr std::array<int, 16> pcColourOfAnsi{0, 4,  2,  6,  1, 5,  3,  7,
+                                                    8, 12, 10, 14, 9, 13, 11, 15};
 
 inline void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -49,7 +54,8 @@ class VirtualTerminal {
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     for (std::size_t ansi = 0; ansi < pcColourOfAnsi.size(); ++ansi) {
-      const Rgb rgb = vgaColours[static_cast<std::size_t>(pcColourOfAnsi[ansi])];
+      const fixtures::Rgb rgb =
+          fixtures::vgaColours()[static_cast<std::size_t>(pcColourOfAnsi[ansi])];
       VTermColor colour;
       vterm_color_rgb(&colour, rgb.red, rgb.green, rgb.blue);
       vterm_state_set_palette_color(state_, static_cast<int>(ansi), &colour);
@@ -102,7 +108,7 @@ class VirtualTerminal {
   }
   // libvterm's own palette from entry 16 on differs from xterm's, which
   // the terminals that matter share: a 6 x 6 x 6 cube and 24 greys.
-  Rgb rgbOf(VTermColor colour) const {
+  fixtures::Rgb rgbOf(VTermColor colour) const {
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx >= 16) {
       const int entry = colour.indexed.idx;
       if (entry >= 232) {

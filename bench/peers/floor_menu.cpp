@@ -45,7 +45,7 @@ int main() {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
   put("\x1b[?25l\x1b[38;2;0;0;0;48;2;170;0;0m\x1b[2J");
-  for (const layout::PlacedText& text : layout::menuTexts) {
+  for (const peers::PlacedText& text : peers::menuTexts) {
     putPosition(text.row, text.column);
     put(text.text);
   }

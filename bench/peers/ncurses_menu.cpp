@@ -16,7 +16,7 @@ int main() {
   start_color();
   init_pair(1, COLOR_BLACK, COLOR_RED);
   bkgd(COLOR_PAIR(1));
-  for (const layout::PlacedText& text : layout::menuTexts) {
+  for (const peers::PlacedText& text : peers::menuTexts) {
     mvaddnstr(text.row - 1, text.column - 1, text.text.data(), static_cast<int>(text.text.size()));
   }
   refresh();

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/build_settings.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "platform/posix/installed_documents.h"
 #include "platform/posix/speaker.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/system_clock.h"
@@ -18,8 +20,11 @@ int main(int argc, char* argv[]) {
   // or the sound device is touched.
   const app::CommandLine commandLine = app::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
   if (commandLine.action != app::CommandLineAction::run) {
-    return app::answerCommandLine(commandLine,
-                                  {app::buildSettings::version, app::buildSettings::keysDocument});
+    // Run from its build tree, the program has no installed list of keys.
+    const std::string keysDocument =
+        platform::posix::installedDocument(app::buildSettings::documentsFromProgram, "keys.md")
+            .value_or("docs/keys.md in the sources");
+    return app::answerCommandLine(commandLine, {app::buildSettings::version, keysDocument});
   }
   // Then the terminal, so that one that cannot show the screen is refused
   // before anything else is touched.

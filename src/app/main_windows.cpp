@@ -30,8 +30,9 @@ int main(int argc, char* argv[]) {
   // or the sound device is touched.
   const app::CommandLine commandLine = app::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
   if (commandLine.action != app::CommandLineAction::run) {
-    return app::answerCommandLine(
-        commandLine, {app::buildSettings::version, app::buildSettings::keysDocument, windowsNotes});
+    // The zip holds the list of keys beside the program.
+    return app::answerCommandLine(commandLine, {app::buildSettings::version,
+                                                "keys.md beside brainteasers.exe", windowsNotes});
   }
   const console::Redirection redirection = platform::windows::redirection();
   const std::unique_ptr<platform::windows::ConsoleWindow> window =

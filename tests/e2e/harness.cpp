@@ -26,8 +26,8 @@ extern char** environ;
 namespace e2e {
 namespace {
 
-using testing_terminal::Rgb;
-using testing_terminal::vgaColours;
+using fixtures::Rgb;
+using fixtures::vgaColours;
 using testing_terminal::VirtualTerminal;
 
 // Where nothing set a colour, the terminal shows light grey on black.
@@ -45,9 +45,9 @@ int nearestVga(Rgb rgb) {
     const auto square = [](int a, int b) { return static_cast<long>(a - b) * (a - b); };
     return square(rgb.red, other.red) + square(rgb.green, other.green) + square(rgb.blue, other.blue);
   };
-  const auto best =
-      std::min_element(vgaColours.begin(), vgaColours.end(), [&](Rgb a, Rgb b) { return distance(a) < distance(b); });
-  return static_cast<int>(best - vgaColours.begin());
+  const auto best = std::min_element(vgaColours().begin(), vgaColours().end(),
+                                     [&](Rgb a, Rgb b) { return distance(a) < distance(b); });
+  return static_cast<int>(best - vgaColours().begin());
 }
 
 struct ShownColour {
@@ -57,7 +57,7 @@ struct ShownColour {
 };
 
 ShownColour shownColour(const VirtualTerminal& terminal, VTermColor color, bool isDefault, int defaultVga) {
-  if (isDefault) return {-1, -1, hexOf(vgaColours[static_cast<std::size_t>(defaultVga)])};
+  if (isDefault) return {-1, -1, hexOf(vgaColours()[static_cast<std::size_t>(defaultVga)])};
   ShownColour shown;
   if (VTERM_COLOR_IS_INDEXED(&color)) shown.index = color.indexed.idx;
   const Rgb rgb = terminal.rgbOf(color);

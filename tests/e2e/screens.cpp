@@ -4,23 +4,15 @@
 #include <array>
 #include <cstdio>
 
-#include "quit_layout.h"
-
 namespace e2e {
-namespace {
 
-constexpr int black = 0;
-constexpr int red = 4;
-
-}  // namespace
-
-std::span<const PlacedText> menuTexts() { return layout::menuTexts; }
-std::span<const PlacedText> quitTexts() { return layout::quitTexts; }
+std::span<const PlacedText> menuTexts() { return fixtures::menuTexts(); }
+std::span<const PlacedText> quitTexts() { return fixtures::quitTexts(); }
 
 std::vector<std::string> differences(Session& session, std::span<const PlacedText> texts, Colours colours) {
   const bool plain = colours == Colours::terminalDefault;
-  const int foreground = plain ? -1 : black;
-  const int background = plain ? -1 : red;
+  const int foreground = plain ? -1 : fixtures::screenColours().foreground;
+  const int background = plain ? -1 : fixtures::screenColours().background;
   std::array<std::array<char, 80>, 25> expected{};
   for (auto& row : expected) row.fill('\0');
   for (const PlacedText& placed : texts) {

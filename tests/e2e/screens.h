@@ -1,19 +1,19 @@
 #pragma once
 // The screens the end-to-end tests expect: the main menu and the quit
 // screen, each a list of texts at their rows and columns, black on red on a
-// red 80 x 25 screen.
+// red 80 x 25 screen (the fixtures' screens and colours).
 
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fixtures/fixtures.h"
 #include "harness.h"
-#include "menu_layout.h"
 
 namespace e2e {
 
-using layout::PlacedText;
+using fixtures::PlacedText;
 
 std::span<const PlacedText> menuTexts();
 std::span<const PlacedText> quitTexts();

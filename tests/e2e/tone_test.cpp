@@ -13,29 +13,39 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fixtures/fixtures.h"
 #include "harness.h"
-#include "menu_tones.h"
 #include "wave_capture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-using e2e::menuToneSeconds;
-using e2e::pitchOfDivisor;
+using fixtures::menuToneSeconds;
 
 // How much of a tone's start the test lets go, far above the figure the
 // benchmark measures, so that a busy machine does not fail it.
 constexpr double mostCutSeconds = 0.1;
 
 constexpr double pitchTolerance = 0.0005;  // 0.05 %
+
+// The pitch of the tone that the menu key sounds.
+double pitchOfChoice(std::string_view key) {
+  const std::vector<fixtures::MenuTone>& tones = fixtures::menuTones();
+  const auto tone = std::ranges::find(tones, key, &fixtures::MenuTone::key);
+  if (tone == tones.end()) throw std::logic_error("no menu tone for key " + std::string(key));
+  return tone->pitchHz;
+}
 
 class ToneTest : public ::testing::Test {
  protected:
@@ -92,21 +102,20 @@ class ToneTest : public ::testing::Test {
 };
 
 TEST_F(ToneTest, EachChoiceSoundsItsToneForHalfASecond) {
-  for (const e2e::MenuTone& c : e2e::menuTones) {
+  for (const fixtures::MenuTone& c : fixtures::menuTones()) {
     discardCapture();
     e2e::Session session(options());
     ASSERT_TRUE(waitForMenu(session)) << "key " << c.key;
     session.type(c.key);
-    const auto capture = captureOf(session, menuToneSeconds);
+    const auto capture = captureOf(session, menuToneSeconds());
     ASSERT_TRUE(capture) << "key " << c.key << ": no capture of the whole tone";
     const auto tones = wave::findTones(*capture);
     ASSERT_EQ(tones.size(), 1u) << "key " << c.key;
-    EXPECT_NEAR(tones[0].pitchHz, pitchOfDivisor(c.divisor), pitchOfDivisor(c.divisor) * pitchTolerance)
-        << "key " << c.key;
+    EXPECT_NEAR(tones[0].pitchHz, c.pitchHz, c.pitchHz * pitchTolerance) << "key " << c.key;
     // The capture holds the tone and nothing else, its start cut by the
     // time the sound library and the device took to open (a load of at
     // least a sample's time), its end where the program's tone ends.
-    EXPECT_LE(capture->seconds(), menuToneSeconds - 1.0 / capture->rate) << "key " << c.key;
+    EXPECT_LE(capture->seconds(), menuToneSeconds() - 1.0 / capture->rate) << "key " << c.key;
   }
 }
 
@@ -121,18 +130,20 @@ TEST_F(ToneTest, TonesOfSuccessiveChoicesComeInOrder) {
   session.type("n\r");
   ASSERT_TRUE(waitForMenu(session));
   session.type("2");
-  const auto capture = captureOf(session, 2 * menuToneSeconds);
+  const auto capture = captureOf(session, 2 * menuToneSeconds());
   ASSERT_TRUE(capture);
   const auto tones = wave::findTones(*capture);
   ASSERT_EQ(tones.size(), 2u);
-  EXPECT_NEAR(tones[0].pitchHz, pitchOfDivisor(5965), pitchOfDivisor(5965) * pitchTolerance);
-  EXPECT_NEAR(tones[1].pitchHz, pitchOfDivisor(2982), pitchOfDivisor(2982) * pitchTolerance);
+  const double firstPitchHz = pitchOfChoice("1");
+  const double secondPitchHz = pitchOfChoice("2");
+  EXPECT_NEAR(tones[0].pitchHz, firstPitchHz, firstPitchHz * pitchTolerance);
+  EXPECT_NEAR(tones[1].pitchHz, secondPitchHz, secondPitchHz * pitchTolerance);
   // Where one tone gives way to the next is known to half a period of the
   // lower tone. Neither lasts longer than the program's tone.
-  const double boundaryTolerance = 0.5 / pitchOfDivisor(5965);
+  const double boundaryTolerance = 0.5 / firstPitchHz;
   for (const wave::Tone& tone : tones) {
-    EXPECT_LE(tone.lengthSeconds, menuToneSeconds + boundaryTolerance);
-    EXPECT_GE(tone.lengthSeconds, menuToneSeconds - mostCutSeconds);
+    EXPECT_LE(tone.lengthSeconds, menuToneSeconds() + boundaryTolerance);
+    EXPECT_GE(tone.lengthSeconds, menuToneSeconds() - mostCutSeconds);
   }
 }
 
@@ -149,7 +160,7 @@ TEST_F(ToneTest, TheSoundLibraryIsLoadedForTheFirstTone) {
   ASSERT_TRUE(waitForMenu(session));
   EXPECT_FALSE(soundLibraryLoaded(session)) << "not linked: the menu is drawn without it";
   session.type("1");
-  ASSERT_TRUE(captureOf(session, menuToneSeconds));
+  ASSERT_TRUE(captureOf(session, menuToneSeconds()));
   EXPECT_TRUE(soundLibraryLoaded(session));
 }
 

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixtures.h"
 #include "harness.h"
 #include "screens.h"
 #include "temporary_file.h"
-#include "worked_examples.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using layout::Rows;
+using fixtures::Rows;
 
 // Long enough for a whole trick's pauses at the real speed, should the
 // faster clock not take.
@@ -123,13 +123,13 @@ const std::string overflowingStep = "d = console::multiply(c, Number{50})";
 TEST(TricksEndToEnd, EachTrickRunsBelowTheMenuAndGoesBackToItAnew) {
   // 24 rows show the same rows 1 to 24 (row 25 stays blank throughout).
   for (const int terminalRows : {25, 24}) {
-    for (const layout::TrickSession& trick : layout::workedExamples) {
+    for (const fixtures::TrickSession& trick : fixtures::workedExamples()) {
       SCOPED_TRACE("trick " + trick.key + " on " + std::to_string(terminalRows) + " rows");
       e2e::Options options = fasterClock();
       options.rows = terminalRows;
       e2e::Session session(options);
       ASSERT_TRUE(choose(session, trick.key, trick.answers.front().question));
-      for (const layout::Answer& answer : trick.answers) {
+      for (const fixtures::Answer& answer : trick.answers) {
         ASSERT_TRUE(waitForQuestion(session, answer.question)) << answer.question << framed(rowsOf(session, 1, 24));
         session.type(answer.keys);
       }

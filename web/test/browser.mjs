@@ -1,49 +1,58 @@
-// What the page's tests and benchmarks share: a static server for the built
-// page, headless Chromium from the system (never a downloaded one), and the
-// page's screen read back from the terminal emulator's buffer.
+// What the page's tests and benchmarks share: the deploy folder served as
+// scripts/web.sh serves it, headless Chromium from the system (never a
+// downloaded one), and the page's screen read back from the terminal
+// emulator's buffer.
 
-import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm, access } from 'node:fs/promises';
 import { constants } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { createPageServer } from '../serve.mjs';
 
 export const buildDir = path.resolve(process.env.BRAINTEASERS_WEB_BUILD ?? new URL('../../build-web', import.meta.url).pathname);
 
+// What the page's tests expect, from the fixtures the terminal's tests read
+// too (tests/data, copied into the build with its settings filled in).
 export async function loadLayout() {
-  return JSON.parse(await readFile(path.join(buildDir, 'tests', 'layout.json'), 'utf8'));
+  const read = async (name) => JSON.parse(await readFile(path.join(buildDir, 'tests', 'data', name), 'utf8'));
+  const [screens, workedExamples, vgaColours, tones] = await Promise.all(
+    ['screens.json', 'worked_examples.json', 'vga_colours.json', 'menu_tones.json'].map(read));
+  return {
+    vgaColours,
+    screen: screens.colours,
+    menu: screens.menu,
+    quit: screens.quit,
+    workedExamples,
+    menuToneSeconds: tones.tonePeriods * tones.tonePeriodTimerCycles / tones.timerInputHz,
+    menuTones: tones.tones.map(({ key, divisor }) => ({ key, frequencyHz: tones.timerInputHz / divisor })),
+  };
 }
 
-const contentTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.wasm': 'application/wasm',
-  '.json': 'application/json',
-};
+export const siteDir = path.join(buildDir, 'site');
 
-// Serves the build directory on a free port of the loopback address.
+// Serves the deploy folder as scripts/web.sh does, on a free port of the
+// loopback address. sentBytes() counts every byte the server has written,
+// headers included: what went over the wire.
 export async function startServer() {
-  const server = createServer(async (request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname;
-    const file = path.join(buildDir, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(buildDir + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
+  const server = createPageServer(siteDir);
+  const sockets = new Set();
+  let closedBytes = 0;
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
+    });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    sentBytes: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, closedBytes),
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 
@@ -99,17 +108,19 @@ export async function launchBrowser() {
 }
 
 // Every cell of the 80 x 25 screen: its character and its colours as
-// '#rrggbb' (or the emulator's own colour mode where the writer did not set
-// 24-bit colour), and the cursor: its position (rows and columns from 1) and
+// '#rrggbb' (a colour of the emulator's 16 as the page's palette shows it,
+// 'default' where the writer set none), and the cursor: its position (rows and columns from 1) and
 // whether it shows. xterm.js has no public word for the latter; the version
 // is pinned in package.json.
 export async function readScreen(page) {
   return page.evaluate(() => {
     const buffer = window.brainteasers.terminal.buffer.active;
     const hex = (value) => '#' + value.toString(16).padStart(6, '0');
+    const palette = window.brainteasers.palette;
     const colour = (cell, isRgb, isDefault, value) => {
       if (isDefault) return 'default';
-      return isRgb ? hex(value) : `palette ${value}`;
+      if (isRgb) return hex(value);
+      return palette[value] ?? `palette ${value}`;
     };
     const rows = [];
     for (let y = 0; y < 25; ++y) {

@@ -1,15 +1,19 @@
-// The page in a real browser: headless Chromium loads it from a local
-// server, keys go in through the page's keyboard events, and the screen is
-// read back cell by cell from the terminal emulator's buffer. What the
-// screen must show comes from the data the terminal's end-to-end tests use
-// (build-web/tests/layout.json, written from tests/menu_layout.h,
-// tests/e2e/quit_layout.h, tests/worked_examples.h, tests/vga_colours.h and
-// tests/e2e/menu_tones.h).
+// The page in a real browser: headless Chromium loads the deploy folder from
+// the page's own server (under its Content-Security-Policy), keys go in
+// through the page's keyboard events, or with touch through taps on the
+// on-screen keys and a phone keyboard's text, and the screen is read back
+// cell by cell from the terminal emulator's buffer. What the
+// screen must show comes from the data the terminal's tests use
+// (tests/data, copied into build-web/tests/data).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile, readdir } from 'node:fs/promises';
+import { get } from 'node:http';
+import path from 'node:path';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
-  launchBrowser, loadLayout, readScreen, rowText, startServer, typeKeys, waitForScreen,
+  launchBrowser, loadLayout, readScreen, rowText, siteDir, startServer, typeKeys, waitForScreen,
 } from './browser.mjs';
 
 let layout;
@@ -59,14 +63,17 @@ function recordTones() {
 }
 
 // Runs use(page) on a fresh page of the program, closed afterwards; the
-// page must have thrown no error.
-async function withPage(use) {
-  const page = await chromium.browser.newPage();
+// page must have thrown no error. Options: scripts run in the page before
+// its own (after the tone recorder), the viewport, and the browser context.
+async function withPage(use, { scripts = [], viewport = null, context = chromium.browser, url = server.url } = {}) {
+  const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   try {
+    if (viewport !== null) await page.setViewport(viewport);
     await page.evaluateOnNewDocument(recordTones);
-    await page.goto(server.url);
+    for (const script of scripts) await page.evaluateOnNewDocument(script);
+    await page.goto(url);
     await use(page);
     assert.deepEqual(errors, [], 'errors in the page');
   } finally {
@@ -127,33 +134,39 @@ test('the menu shows cell by cell, black on red inside a red border', async () =
   });
 });
 
+// Plays a worked example from the menu through its closing question, each
+// answer given by giveAnswer(page, keys) (the keys as typed, Enter as CR),
+// and checks the rows it printed and the cursor after it; "n" and Enter
+// (given the same way) go back to the menu.
+async function playWorkedExample(page, trick, giveAnswer) {
+  await waitForMenu(page);
+  await giveAnswer(page, trick.key);
+  for (const answer of trick.answers) {
+    await waitForScreen(page, asks(answer.question), `'${answer.question}' in trick ${trick.key}`, trickDeadlineMs);
+    await giveAnswer(page, answer.keys);
+  }
+  const screen = await waitForScreen(page, asks(trick.rows.at(-1)), `the closing question of trick ${trick.key}`,
+                                     trickDeadlineMs);
+  // The trick started at row 17 and scrolled the menu up as it went.
+  const count = trick.rows.length;
+  const firstRow = Math.min(17, 25 - count);
+  const rows = trick.rows.map((_, i) => rowText(screen, firstRow + i));
+  assert.deepEqual(rows, trick.rows, `trick ${trick.key}:\n${framed(screen)}`);
+  assert.deepEqual(screen.cursor, { row: firstRow + count - 1, column: trick.rows.at(-1).length + 2, visible: true },
+                   `trick ${trick.key}: the cursor after the closing question`);
+  const black = layout.vgaColours[layout.screen.foreground];
+  const red = layout.vgaColours[layout.screen.background];
+  assert.deepEqual([screen.rows[firstRow - 1][0].foreground, screen.rows[firstRow - 1][0].background],
+                   [black, red], `trick ${trick.key}: black on red`);
+
+  await giveAnswer(page, 'n\r');
+  await waitForMenu(page, `fresh menu after trick ${trick.key}`);
+}
+
 test('each worked example runs below the menu and goes back to it anew', async () => {
   // The four sessions run side by side, each in its own page.
   await Promise.all(layout.workedExamples.map(async (trick) => {
-    await withPage(async (page) => {
-      await waitForMenu(page);
-      await typeKeys(page, trick.key);
-      for (const answer of trick.answers) {
-        await waitForScreen(page, asks(answer.question), `'${answer.question}' in trick ${trick.key}`, trickDeadlineMs);
-        await typeKeys(page, answer.keys);
-      }
-      const screen = await waitForScreen(page, asks(trick.rows.at(-1)), `the closing question of trick ${trick.key}`,
-                                         trickDeadlineMs);
-      // The trick started at row 17 and scrolled the menu up as it went.
-      const count = trick.rows.length;
-      const firstRow = Math.min(17, 25 - count);
-      const rows = trick.rows.map((_, i) => rowText(screen, firstRow + i));
-      assert.deepEqual(rows, trick.rows, `trick ${trick.key}:\n${framed(screen)}`);
-      assert.deepEqual(screen.cursor, { row: firstRow + count - 1, column: trick.rows.at(-1).length + 2, visible: true },
-                       `trick ${trick.key}: the cursor after the closing question`);
-      const black = layout.vgaColours[layout.screen.foreground];
-      const red = layout.vgaColours[layout.screen.background];
-      assert.deepEqual([screen.rows[firstRow - 1][0].foreground, screen.rows[firstRow - 1][0].background],
-                       [black, red], `trick ${trick.key}: black on red`);
-
-      await typeKeys(page, 'n\r');
-      await waitForMenu(page, `fresh menu after trick ${trick.key}`);
-    });
+    await withPage(async (page) => playWorkedExample(page, trick, typeKeys));
   }));
 });
 
@@ -205,6 +218,7 @@ test('"q" leaves the quit screen, says in words that the program ended, and a ke
     assert.equal(ended.hidden, false);
     assert.match(ended.text, /^The program has ended\. .*start again/);
     assert.deepEqual(differences(await readScreen(page), layout.quit), [], 'the quit screen stays');
+    assert.equal((await readScreen(page)).cursor.visible, false, 'no cursor once the run has ended');
 
     await Promise.all([page.waitForNavigation(), typeKeys(page, 'x')]);
     await waitForMenu(page, 'menu of the new run');
@@ -260,7 +274,9 @@ test('a run-time error or a break keeps its report and the pause on the screen, 
       await typeKeys(page, 'x');
       await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
       assert.match(await page.$eval('#ended', (line) => line.textContent), c.words, c.what);
-      assert.match(rowText(await readScreen(page), row - c.reportOffset), c.report, `${c.what}: the report stays`);
+      const ended = await readScreen(page);
+      assert.match(rowText(ended, row - c.reportOffset), c.report, `${c.what}: the report stays`);
+      assert.equal(ended.cursor.visible, false, `${c.what}: no cursor once the run has ended`);
     });
   }));
 });
@@ -284,4 +300,355 @@ test('each menu choice schedules its square wave for 9 clock ticks, after the ke
       await page.waitForFunction(() => window.recordedContext.state === 'running', { timeout: 5000 });
     });
   }));
+});
+
+// ---- Touch ----
+
+const phoneLandscape = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+
+// Counts the keyboard events the page sees: with touch alone there are none.
+function countKeyEvents() {
+  window.keyEvents = 0;
+  for (const type of ['keydown', 'keypress', 'keyup']) window.addEventListener(type, () => { ++window.keyEvents; }, true);
+}
+
+const onScreenKey = (name) => `#keys button[aria-label="${name}"]`;
+
+// A phone's keyboard: text as one insertion, or composed a character at a
+// time and then committed, as Android keyboards send it.
+async function phoneKeyboard(page, text, composed) {
+  const session = await page.createCDPSession();
+  try {
+    if (composed) {
+      for (let n = 1; n <= text.length; ++n) {
+        await session.send('Input.imeSetComposition', { text: text.slice(0, n), selectionStart: n, selectionEnd: n });
+      }
+    }
+    await session.send('Input.insertText', { text });
+  } finally {
+    await session.detach();
+  }
+}
+
+// Gives keys with fingers: the menu's keys, Enter and editing keys as taps
+// on the on-screen keys, text through the phone's keyboard (composed every
+// other time).
+function byTouch() {
+  let composed = false;
+  return async (page, keys) => {
+    for (const part of keys.match(/\r|[^\r]+/g)) {
+      if (part === '\r') await page.tap(onScreenKey('Enter'));
+      else if (/^[1-4Q]$/.test(part)) await page.tap(onScreenKey(part));
+      else {
+        await phoneKeyboard(page, part, composed);
+        composed = !composed;
+      }
+    }
+  };
+}
+
+test('with touch alone a brain-teaser plays through on the on-screen keys and the phone keyboard', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    assert.equal(await page.$eval('#keys', (keys) => getComputedStyle(keys).display !== 'none'), true,
+                 'the on-screen keys show');
+    // A tap on the screen gives the emulator the focus (and a phone its keyboard).
+    await page.evaluate(() => document.activeElement.blur());
+    await page.tap('#screen');
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true,
+                 'the emulator\'s input focused by the tap');
+    const trick = layout.workedExamples.find((example) => example.key === '3');
+    await playWorkedExample(page, trick, byTouch());
+    await page.tap(onScreenKey('Q'));
+    await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
+    assert.equal(await page.evaluate(() => window.keyEvents), 0, 'keyboard events');
+  }, { scripts: [countKeyEvents], viewport: phoneLandscape });
+});
+
+test('each on-screen editing key reaches the line editor as its terminal sequence', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    await page.tap('#screen');
+    const question = ageQuestion;
+    await page.tap(onScreenKey('3'));
+    await waitForScreen(page, asks(question), 'the first question');
+    // Each step: what is given, then the line and the cursor's place in it.
+    const steps = [
+      { give: '12 34', line: '12 34', index: 5 },
+      { give: 'Ctrl+Left', line: '12 34', index: 3 },
+      { give: 'Ctrl+End', line: '12 ', index: 3 },
+      { give: 'Backspace', line: '12', index: 2 },
+      { give: 'Left', line: '12', index: 1 },
+      { give: 'Ins', line: '12', index: 1 },
+      { give: 'x', line: '1x2', index: 2 },
+      { give: 'Ctrl+Right', line: '1x2', index: 3 },
+      { give: 'Home', line: '1x2', index: 0 },
+      { give: 'Del', line: 'x2', index: 0 },
+      { give: 'Right', line: 'x2', index: 1 },
+      { give: 'End', line: 'x2', index: 2 },
+      { give: 'Esc', line: '', index: 0 },
+    ];
+    for (const step of steps) {
+      if (await page.$(onScreenKey(step.give))) await page.tap(onScreenKey(step.give));
+      else await phoneKeyboard(page, step.give, false);
+      await waitForScreen(page, (screen) => rowText(screen, 17) === (question + step.line).trimEnd() &&
+                          screen.cursor.column === question.length + 1 + step.index,
+                          `'${step.line}' with the cursor at ${step.index} after ${step.give}`);
+    }
+    await page.tap(onScreenKey('Ctrl+C'));
+    await waitForScreen(page, (screen) => rowText(screen, 17) === question + '*Break*', 'the break after Ctrl+C');
+  }, { viewport: phoneLandscape });
+});
+
+test('Enter on a phone\'s keyboard while a word is still composed keeps the word before the Enter', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    await page.tap('#screen');
+    await page.tap(onScreenKey('3'));
+    await waitForScreen(page, asks(ageQuestion), 'the first question');
+    const session = await page.createCDPSession();
+    await session.send('Input.imeSetComposition', { text: '35', selectionStart: 2, selectionEnd: 2 });
+    await page.keyboard.press('Enter');
+    await session.detach();
+    await waitForScreen(page, (screen) => rowText(screen, 17) === ageQuestion + '35' &&
+                        rowText(screen, 18) === "let's multiply that by 2: 35 x 2 = 70", 'the answer 35 taken');
+  }, { viewport: phoneLandscape });
+});
+
+test('upright on a phone the page says that turning it gives larger text', async () => {
+  const cases = [
+    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
+      notice: 'Turn the device sideways for larger text.' },
+    { what: 'landscape', viewport: phoneLandscape, notice: null },
+  ];
+  for (const c of cases) {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      const notice = await page.$eval('#notice', (line) => (line.hidden ? null : line.textContent));
+      assert.equal(notice, c.notice, c.what);
+    }, { viewport: c.viewport });
+  }
+});
+
+// ---- Screen readers ----
+
+// The text of each non-blank row, as placed texts give it.
+function rowTexts(texts) {
+  const rows = Array.from({ length: 25 }, () => Array(80).fill(' '));
+  for (const placed of texts) {
+    [...placed.text].forEach((character, i) => { rows[placed.row - 1][placed.column - 1 + i] = character; });
+  }
+  return rows.map((row) => row.join('').trimEnd()).filter((row) => row !== '');
+}
+
+const saidLines = (page) => page.$$eval('#said p', (lines) => lines.map((line) => line.textContent));
+
+test('the screen\'s text is in the accessibility tree, and what a trick prints is said once', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    const session = await page.createCDPSession();
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    const squeeze = (text) => text.replace(/\s+/g, ' ').trim();
+    const names = new Set(nodes.map((node) => squeeze(String(node.name?.value ?? ''))));
+    for (const line of rowTexts(layout.menu)) assert.ok(names.has(squeeze(line)), `'${line}' in the accessibility tree`);
+    assert.ok(nodes.some((node) => node.role?.value === 'log'), 'a live region of role log');
+    await session.detach();
+
+    // The menu was said as it was drawn; then the trick's rows, each once,
+    // without the echo of the answers typed (a screen reader says typed
+    // keys itself) and without the menu again while it scrolls away.
+    const menuSaid = await saidLines(page);
+    assert.deepEqual(menuSaid.map(squeeze), rowTexts(layout.menu).map(squeeze), 'the menu said');
+    const trick = layout.workedExamples.find((example) => example.key === '3');
+    await playWorkedExample(page, trick, typeKeys);
+    const said = (await saidLines(page)).slice(menuSaid.length);
+    const asked = (row) => trick.answers.find((answer) => row.startsWith(answer.question));
+    const expected = trick.rows.filter((row) => row.trim() !== '')
+      .map((row) => (asked(row) ? asked(row).question : row).trim());
+    assert.deepEqual(said.slice(0, expected.length), expected, 'the trick said');
+    assert.deepEqual(said.slice(expected.length).map(squeeze), rowTexts(layout.menu).map(squeeze), 'the new menu said');
+  });
+});
+
+// ---- Paste ----
+
+const ageQuestion = 'what is your AGE in years? = ';
+
+async function reachAgeQuestion(page) {
+  await waitForMenu(page);
+  await typeKeys(page, '3');
+  await waitForScreen(page, asks(ageQuestion), 'the first question');
+}
+
+// The line typed at the age question, over as many rows as it takes.
+const ageLine = (screen) => [17, 18, 19, 20].map((row) => rowText(screen, row)).join('').slice(ageQuestion.length);
+
+test('a paste goes into the answer as one batch, kept to the line\'s 255 characters', async () => {
+  const letters = Array.from({ length: 300 }, (_, i) => String.fromCharCode(97 + i % 26)).join('');
+  const cases = [
+    { what: 'six digits', text: '123456', line: '123456', bells: (count) => count === 0 },
+    { what: '300 characters', text: letters, line: letters.slice(0, 255), bells: (count) => count >= 1 },
+  ];
+  await Promise.all(cases.map(async (c) => {
+    await withPage(async (page) => {
+      await reachAgeQuestion(page);
+      await page.$eval('.xterm-helper-textarea', (textarea, text) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', text);
+        textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }, c.text);
+      // Home after it: once the cursor is back at the start, the whole paste
+      // has been taken.
+      await page.keyboard.press('Home');
+      const screen = await waitForScreen(page, (shown) => shown.cursor.row === 17 &&
+                                         shown.cursor.column === ageQuestion.length + 1 && ageLine(shown) !== '',
+                                         `${c.what}: the paste taken`);
+      assert.equal(ageLine(screen), c.line, c.what);
+      const bells = await page.evaluate(() => window.recordedTones.filter((tone) => tone.frequencyHz === 800).length);
+      assert.ok(c.bells(bells), `${c.what}: ${bells} bells`);
+    });
+  }));
+});
+
+test('Ctrl+V pastes as the browser does instead of typing code 22', async () => {
+  await withPage(async (page) => {
+    await reachAgeQuestion(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyV');
+    await page.keyboard.up('Control');
+    await typeKeys(page, '7');
+    const screen = await waitForScreen(page, (shown) => ageLine(shown) !== '', 'the 7 typed after Ctrl+V');
+    assert.equal(ageLine(screen), '7');
+  });
+});
+
+// ---- Sound ----
+
+test('without working audio a whole brain-teaser plays, every key arrives, and the page says sound is off', async () => {
+  const cases = [
+    { what: 'no AudioContext', script: () => { delete window.AudioContext; } },
+    {
+      what: 'an oscillator that throws',
+      script: () => {
+        const Base = window.AudioContext;
+        window.AudioContext = class extends Base {
+          createOscillator() { throw new DOMException('no oscillator here', 'NotSupportedError'); }
+        };
+      },
+    },
+    {
+      what: 'a context that closes',
+      script: () => {
+        const Base = window.AudioContext;
+        window.AudioContext = class extends Base {
+          constructor() {
+            super();
+            this.close();
+          }
+        };
+      },
+    },
+  ];
+  const trick = layout.workedExamples.find((example) => example.key === '1');
+  await Promise.all(cases.map(async (c) => {
+    await withPage(async (page) => {
+      await playWorkedExample(page, trick, typeKeys);
+      await typeKeys(page, 'q');
+      await waitForScreen(page, showsExactly(layout.quit), `${c.what}: the quit screen`);
+      await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
+      const notice = await page.$eval('#notice', (line) => ({ hidden: line.hidden, text: line.textContent }));
+      assert.deepEqual(notice, { hidden: false, text: 'Sound is off: this browser does not let the page play it.' },
+                       c.what);
+    }, { scripts: [c.script] });
+  }));
+});
+
+// ---- Offline ----
+
+test('after one visit the page loads and plays with the network gone', async () => {
+  const context = await chromium.browser.createBrowserContext();
+  const ownServer = await startServer();
+  try {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10_000 });
+      await ownServer.close();
+      await page.setOfflineMode(true);
+      await page.reload();
+      const trick = layout.workedExamples.find((example) => example.key === '1');
+      await playWorkedExample(page, trick, typeKeys);
+    }, { context, url: ownServer.url });
+  } finally {
+    await context.close();
+    await ownServer.close();
+  }
+});
+
+// ---- The deploy folder ----
+
+const deployedFiles = ['index.html', 'page.js', 'page.css', 'xterm.js', 'xterm.css', 'brainteasers.js',
+                       'brainteasers.wasm', 'service-worker.js', 'manifest.webmanifest', 'icon.svg', 'icon.png'];
+
+function fetchRaw(url, acceptEncoding) {
+  return new Promise((resolve, reject) => {
+    get(url, { headers: acceptEncoding ? { 'Accept-Encoding': acceptEncoding } : {} }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+test('the deploy folder holds the page\'s files and their compressed forms, and the server sends those', async () => {
+  const expected = deployedFiles.flatMap((name) => [name, `${name}.gz`, `${name}.br`]).sort();
+  assert.deepEqual((await readdir(siteDir)).sort(), expected);
+  for (const name of deployedFiles) {
+    const original = await readFile(path.join(siteDir, name));
+    assert.ok(gunzipSync(await readFile(path.join(siteDir, `${name}.gz`))).equals(original), `${name}.gz`);
+    assert.ok(brotliDecompressSync(await readFile(path.join(siteDir, `${name}.br`))).equals(original), `${name}.br`);
+  }
+  const cases = [
+    { accepts: 'gzip, deflate, br', encoding: 'br', decode: brotliDecompressSync },
+    { accepts: 'gzip', encoding: 'gzip', decode: gunzipSync },
+    { accepts: null, encoding: undefined, decode: (body) => body },
+  ];
+  for (const name of ['brainteasers.wasm', 'brainteasers.js', 'xterm.js']) {
+    const original = await readFile(path.join(siteDir, name));
+    for (const c of cases) {
+      const { headers, body } = await fetchRaw(server.url + name, c.accepts);
+      assert.equal(headers['content-encoding'], c.encoding, `${name} for '${c.accepts}'`);
+      assert.ok(c.decode(body).equals(original), `${name} for '${c.accepts}': the file's bytes`);
+    }
+  }
+});
+
+test('the page works under the Content-Security-Policy the README documents', async () => {
+  const readme = await readFile(new URL('../../README.md', import.meta.url), 'utf8');
+  const documented = readme.match(/^Content-Security-Policy: (.+)$/m)?.[1];
+  assert.ok(documented, 'the README documents a Content-Security-Policy header');
+  assert.doesNotMatch(documented, /'unsafe-eval'|'unsafe-inline'/);
+  const page = await chromium.browser.newPage();
+  try {
+    const response = await page.goto(server.url);
+    assert.equal(response.headers()['content-security-policy'], documented, 'the policy the server sends');
+    await waitForMenu(page);
+    // The emulator's colours and cell sizes apply: each row's cells fill the
+    // row's height, red behind black.
+    const rendered = await page.evaluate(() => {
+      const row = [...document.querySelector('.xterm-rows').children].find((shown) => shown.textContent.trim() !== '');
+      const cells = [...row.querySelectorAll('span')];
+      const letters = cells.filter((cell) => cell.textContent.trim() !== '');
+      return {
+        rowHeight: row.getBoundingClientRect().height,
+        cellHeights: [...new Set(cells.map((cell) => cell.getBoundingClientRect().height))],
+        backgrounds: [...new Set(cells.map((cell) => getComputedStyle(cell).backgroundColor))],
+        colours: [...new Set(letters.map((cell) => getComputedStyle(cell).color))],
+      };
+    });
+    assert.deepEqual(rendered.cellHeights, [rendered.rowHeight], 'cells as high as their row');
+    assert.deepEqual(rendered.backgrounds, [cssRgb(layout.vgaColours[layout.screen.background])], 'the cells\' background');
+    assert.deepEqual(rendered.colours, [cssRgb(layout.vgaColours[layout.screen.foreground])], 'the cells\' text colour');
+  } finally {
+    await page.close();
+  }
 });

@@ -15,10 +15,12 @@ unsigned packed(terminal::Rgb colour) {
 
 }  // namespace
 
-// The writer uses 24-bit colour only; the palette still matters for anything
-// that asks for one of the 16 terminal colours by number. Terminal colour n
-// is the PC colour with red and blue swapped (terminal 1 is red, PC 1 blue).
-PageTerminal::PageTerminal() : writer_({terminal::ColourMode::trueColour, true, true}) {
+// The emulator's 16 colours are the PC's, so the writer names them by number:
+// 24-bit colours would put a style attribute on every cell, which a strict
+// Content-Security-Policy refuses, leaving the cells uncoloured. Terminal
+// colour n is the PC colour with red and blue swapped (terminal 1 is red,
+// PC 1 blue).
+PageTerminal::PageTerminal() : writer_({terminal::ColourMode::ansi16, true, true}) {
   constexpr int pcColourOfTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   unsigned palette[16] = {};
   for (int bright = 0; bright < 2; ++bright) {

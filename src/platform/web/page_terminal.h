@@ -2,9 +2,9 @@
 // The page's terminal emulator as the console's display and key source.
 //
 // The emulator is one more xterm-compatible terminal of exactly 80 x 25
-// cells with 24-bit colour: the program's own terminal writer draws on it
-// and its own key decoder reads what it sends for each key press. The page
-// around the emulator shows the border colour.
+// cells whose 16 colours are the PC's: the program's own terminal writer
+// draws on it and its own key decoder reads what it sends for each key
+// press. The page around the emulator shows the border colour.
 
 #include <chrono>
 #include <cstddef>

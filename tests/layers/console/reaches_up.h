@@ -1,0 +1,3 @@
+#pragma once
+// A console file that includes the terminal layer above it.
+#include "terminal/terminal_writer.h"

@@ -1,0 +1,2 @@
+// A brain-teaser that includes a system header.
+#include <unistd.h>

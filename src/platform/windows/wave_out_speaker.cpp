@@ -20,8 +20,9 @@
 
 #include "platform/windows/wave_out_speaker.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <mmsystem.h>
 
 #include <array>
 #include <chrono>

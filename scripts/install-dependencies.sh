@@ -12,9 +12,12 @@ build=(cmake g++ pkg-config libasound2-dev libncurses-dev)
 package=(dpkg-dev file)
 # strace: the system call count of bench_versus_peers. devscripts:
 # hardening-check. librsvg2-bin: the icons drawn again from their SVG.
+# mingw-w64 and Wine: the Windows edition, cross-built and tested
+# (scripts/test-windows.sh).
 test=(ninja-build clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev
       libvterm-dev libfaketime screen strace groff-base lintian devscripts desktop-file-utils
-      appstream librsvg2-bin)
+      appstream librsvg2-bin
+      g++-mingw-w64-x86-64-posix mingw-w64 wine wine64)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;

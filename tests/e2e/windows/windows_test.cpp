@@ -5,7 +5,9 @@
 //
 // Every wait is on the screen's text: Wine's console process reads the
 // terminal, not the program, so the program's being idle tells nothing.
-// Wine's start takes a while, so the first wait of each test is longer.
+// Wine's start takes a while, and a Wine program started just after
+// another has ended now and then stalls for ten seconds in Wine (before a
+// trick's first prompt, or at its end), so those waits are longer.
 // The environment (a fresh Wine prefix, WINEDEBUG=-all, the sound drivers
 // off, a persistent wineserver) comes from the test command.
 
@@ -74,7 +76,7 @@ TEST(WindowsConsole, QuitKeyLeavesTheNoticeAndTheConsoleAsFound) {
     Session session(wineProgram(), {});
     ASSERT_TRUE(waitForMenu(session)) << key << ": " << describe(differences(session, menuTexts()));
     session.type(key);
-    const std::optional<ExitStatus> status = session.waitForExit(10s);
+    const std::optional<ExitStatus> status = session.waitForExit(startDeadline);
     ASSERT_TRUE(status.has_value()) << key << ": still running";
     EXPECT_TRUE(status->exited) << key << ": ended by signal " << status->signal;
     EXPECT_EQ(status->code, 0) << key;
@@ -92,7 +94,7 @@ TEST(WindowsConsole, PlaysABrainTeaserThroughWithEditingKeys) {
   Session session(wineProgram(), {});
   ASSERT_TRUE(waitForMenu(session));
   session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =", startDeadline));
   // 7, 9, Left, Del: the line editor's keys from Wine's key records.
   session.type("79\x1b[D\x1b[3~");
   ASSERT_TRUE(session.waitUntil([&] {
@@ -106,7 +108,7 @@ TEST(WindowsConsole, PlaysABrainTeaserThroughWithEditingKeys) {
   session.type("n\r");
   EXPECT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
   session.type("q");
-  const std::optional<ExitStatus> status = session.waitForExit(10s);
+  const std::optional<ExitStatus> status = session.waitForExit(startDeadline);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
 }
@@ -115,7 +117,7 @@ TEST(WindowsConsole, CtrlCWhileAnAnswerIsTypedBreaksTheRun) {
   Session session(wineProgram(), {});
   ASSERT_TRUE(waitForMenu(session));
   session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =", startDeadline));
   session.type("12");
   ASSERT_TRUE(session.waitUntil([&] {
     const int row = rowShowing(session, "Pick a number from 1 to 9 =");
@@ -129,7 +131,7 @@ TEST(WindowsConsole, CtrlCWhileAnAnswerIsTypedBreaksTheRun) {
   // The pause lets keys held from before go by first.
   EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
   session.type("x");
-  const std::optional<ExitStatus> status = session.waitForExit(10s);
+  const std::optional<ExitStatus> status = session.waitForExit(startDeadline);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_TRUE(status->exited) << "signal " << status->signal;
   EXPECT_EQ(status->code, 130) << "as after any break";
@@ -152,7 +154,7 @@ TEST(WindowsConsole, AMenuChoiceSoundsItsToneThroughTheSoundDevice) {
   ASSERT_TRUE(waitForMenu(session));
   const fixtures::MenuTone& choice = fixtures::menuTones().front();
   session.type(choice.key);
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =", startDeadline));
   // Wine plays silence around the tones: the tone is where the samples are
   // loud, and it is over once silence follows it.
   constexpr int loud = 1000;
@@ -184,7 +186,7 @@ TEST(WindowsConsole, AMenuChoiceSoundsItsToneThroughTheSoundDevice) {
   ASSERT_TRUE(waitForLine(session, "Hit any key to return to system"));
   EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
   session.type("x");
-  EXPECT_TRUE(session.waitForExit(10s).has_value());
+  EXPECT_TRUE(session.waitForExit(startDeadline).has_value());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness.h"
@@ -51,6 +52,19 @@ int rowShowing(Session& session, const std::string& text) {
     if (session.rowText(row).find(text) != std::string::npos) return row;
   }
   return 0;
+}
+
+// Chooses the first trick at the menu and types keys at its prompt; whether
+// the prompt then shows the answer.
+bool typeAnswerToTrickOne(Session& session, std::string_view keys, std::string_view answer) {
+  const std::string prompt = "Pick a number from 1 to 9 =";
+  session.type("1");
+  if (!waitForLine(session, prompt, startDeadline)) return false;
+  session.type(keys);
+  return session.waitUntil([&] {
+    const int row = rowShowing(session, prompt);
+    return row != 0 && session.rowText(row).ends_with(prompt + " " + std::string(answer));
+  });
 }
 
 // The terminal's modes that Wine's console takes for the run, as they were
@@ -93,14 +107,8 @@ TEST(WindowsConsole, QuitKeyLeavesTheNoticeAndTheConsoleAsFound) {
 TEST(WindowsConsole, PlaysABrainTeaserThroughWithEditingKeys) {
   Session session(wineProgram(), {});
   ASSERT_TRUE(waitForMenu(session));
-  session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =", startDeadline));
   // 7, 9, Left, Del: the line editor's keys from Wine's key records.
-  session.type("79\x1b[D\x1b[3~");
-  ASSERT_TRUE(session.waitUntil([&] {
-    const int row = rowShowing(session, "Pick a number from 1 to 9 =");
-    return row != 0 && session.rowText(row).ends_with("= 7");
-  })) << "the edited answer";
+  ASSERT_TRUE(typeAnswerToTrickOne(session, "79\x1b[D\x1b[3~", "7")) << "the edited answer";
   session.type("\r");
   ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
   // Four pauses of two seconds.
@@ -116,13 +124,7 @@ TEST(WindowsConsole, PlaysABrainTeaserThroughWithEditingKeys) {
 TEST(WindowsConsole, CtrlCWhileAnAnswerIsTypedBreaksTheRun) {
   Session session(wineProgram(), {});
   ASSERT_TRUE(waitForMenu(session));
-  session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =", startDeadline));
-  session.type("12");
-  ASSERT_TRUE(session.waitUntil([&] {
-    const int row = rowShowing(session, "Pick a number from 1 to 9 =");
-    return row != 0 && session.rowText(row).ends_with("= 12");
-  }));
+  ASSERT_TRUE(typeAnswerToTrickOne(session, "12", "12"));
   // Wine hands Ctrl+C to the program's control handler.
   session.type("\x03");
   ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 = 12*Break*"));

@@ -17,42 +17,14 @@
 #include "console/line_editor.h"
 #include "console/tone_channel.h"
 #include "fakes.h"
-#include "terminal/terminal_writer.h"
+#include "writer_display.h"
 
 namespace {
-
-// The real writer's frames, counted instead of sent: an update is a frame
-// with something in it, or held bells. As on the terminal, a bell is held
-// until the next update and goes out with it, one BEL each.
-class WriterDisplay final : public console::Display {
- public:
-  void present(const console::Screen& screen) override {
-    const std::size_t bytes = writer_.frame(screen).size() + bellsHeld_;
-    if (bytes > 0) ++updates;
-    bytesWritten += static_cast<long>(bytes);
-    bellsHeld_ = 0;
-  }
-  void ringBell(const console::Screen&) override {
-    ++bells;
-    ++bellsHeld_;
-  }
-  void sleepFor(console::Clock& clock, std::chrono::nanoseconds duration) override {
-    clock.sleepFor(duration);
-  }
-
-  long updates = 0;
-  long bells = 0;
-  long bytesWritten = 0;
-
- private:
-  terminal::TerminalWriter writer_{{terminal::ColourMode::trueColour, true, true}};
-  std::size_t bellsHeld_ = 0;
-};
 
 // The world the prompts run in, kept from iteration to iteration (and with
 // it what the writer knows the terminal shows).
 struct World {
-  WriterDisplay display;
+  bench::WriterDisplay display;
   fakes::Clock clock;
   fakes::Speaker speaker;
   console::ToneChannel tones{clock, speaker};
@@ -87,7 +59,7 @@ void pasteIntoAPrompt(benchmark::State& state) {
   const std::string paste = letters(pasteLength);
 
   World world;
-  WriterDisplay& display = world.display;
+  bench::WriterDisplay& display = world.display;
   fakes::KeySource& keys = world.keys;
   std::size_t shownCharacters = 0;
   long updates = 0;

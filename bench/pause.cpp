@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/silent_speaker.h"
 #include "console/tone_channel.h"
 #include "platform/posix/system_clock.h"
 
@@ -25,12 +26,6 @@ class NoDisplay final : public console::Display {
   }
 };
 
-class NoSpeaker final : public console::Speaker {
- public:
-  void play(std::uint16_t, std::uint32_t) override {}
-  void stop() override {}
-};
-
 std::chrono::microseconds processorTime() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -43,7 +38,7 @@ std::chrono::microseconds processorTime() {
 int main() {
   platform::posix::SystemClock clock;
   NoDisplay display;
-  NoSpeaker speaker;
+  console::SilentSpeaker speaker;
   console::ToneChannel tones(clock, speaker);
   console::Console console(display, tones);
 

@@ -2,7 +2,7 @@
 // text window by one row, to echo one typed character and to reject an
 // answer at the bottom of the window (three rows scrolled), to draw that
 // screen again after a resize and after a stop; and the time it takes to
-// plan those frames.
+// plan the menu, an echo and a frame of one changed cell.
 //
 // The fewest bytes for the rejected answer are those of a program that
 // writes it as text: CR and an LF per row from the end of the typed line,
@@ -32,21 +32,39 @@
 #include "terminal/cursor_moves.h"
 #include "terminal/terminal_pen.h"
 #include "terminal/terminal_writer.h"
+#include "writer_display.h"
 
 namespace {
 
-// The console as the main menu leaves it while it waits for a key: the fake
-// key source has none, so the menu's first wait ends the drawing.
+// The console as the main menu leaves it while it waits for a key, drawn
+// by the real writer on a terminal of the given size: the fake key source
+// has none, so the menu's first wait ends the drawing.
 struct MenuConsole {
-  MenuConsole() {
-    app::MainMenu menu(rig.console, rig.keyboard, rig.tones, {}, "1-800-555-0142");
+  explicit MenuConsole(terminal::TerminalFeatures features = {}, terminal::TerminalSize size = {})
+      : display(features) {
+    display.writer.resize(size);
+    app::MainMenu menu(console, keyboard, tones, {}, "1-800-555-0142");
     try {
       menu.run();
     } catch (const std::logic_error&) {
     }
   }
-  fakes::Rig rig;
-  console::Console& console = rig.console;
+  // The bytes sent since the last call.
+  std::size_t takeBytes() {
+    const auto bytes = static_cast<std::size_t>(display.bytesWritten - bytesTaken);
+    bytesTaken = display.bytesWritten;
+    return bytes;
+  }
+
+  bench::WriterDisplay display;
+  fakes::Clock clock;
+  fakes::Speaker speaker;
+  console::ToneChannel tones{clock, speaker};
+  console::Console console{display, tones};
+  fakes::KeySource keys;
+  fakes::ByteSource standardInput;
+  console::Keyboard keyboard{keys, standardInput, false, console};
+  long bytesTaken = 0;
 };
 
 // Each row's text: from its first to its last non-blank cell (the blanks
@@ -104,34 +122,33 @@ std::size_t fewestRejectedAnswerBytes() {
 
 Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size) {
   Figures figures;
-  MenuConsole menu;
+  MenuConsole menu(features, size);
   console::Console& console = menu.console;
-  terminal::TerminalWriter writer(features);
-  writer.resize(size);
-  figures.menuBytes = writer.frame(console.screen()).size();
+  terminal::TerminalWriter& writer = menu.display.writer;
+  figures.menuBytes = menu.takeBytes();
 
   // The window scrolls by one row: a line end on row 24.
   console.moveCursor(24, 1);
   console.endLine();
   console.present();
-  figures.scrollBytes = writer.frame(console.screen()).size();
+  figures.scrollBytes = menu.takeBytes();
 
   // A worked step as a trick prints it: a line, then the line end.
   console.printText("let's multiply that by 2: 35 x 2 = 70 ");
   console.endLine();
   console.present();
-  figures.printAndScrollBytes = writer.frame(console.screen()).size();
+  figures.printAndScrollBytes = menu.takeBytes();
 
   // The line editor waits with the cursor shown; one typed character.
   console.printText(agePrompt);
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
-  writer.frame(console.screen());
+  menu.takeBytes();
   console.hideCursorMark();
   console.writeGlyph('3');
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
-  figures.echoBytes = writer.frame(console.screen()).size();
+  figures.echoBytes = menu.takeBytes();
 
   // "3x" rejected: the line end, a blank line, the message and the prompt
   // again, three rows scrolled.
@@ -139,7 +156,7 @@ Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size
   console.writeGlyph('x');
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
-  writer.frame(console.screen());
+  menu.takeBytes();
   console.hideCursorMark();
   console.endLine();
   console.endLine();
@@ -148,7 +165,7 @@ Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size
   console.printText(agePrompt);
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
-  figures.rejectedAnswerBytes = writer.frame(console.screen()).size();
+  figures.rejectedAnswerBytes = menu.takeBytes();
 
   // That screen drawn again: after a resize that ends at the size it
   // started from, and after the program was stopped and continued (others
@@ -200,9 +217,10 @@ int main() {
     }
   }
 
-  // Planning time: the menu drawn afresh, and one echo.
-  MenuConsole menu;
-  terminal::TerminalWriter writer({terminal::ColourMode::trueColour, true, true});
+  // Planning time: the menu drawn afresh, one echo (a typed character
+  // shown, the cursor after it), and one changed cell alone.
+  MenuConsole menu({terminal::ColourMode::trueColour, true, true});
+  terminal::TerminalWriter& writer = menu.display.writer;
   const double drawMicroseconds = microsecondsEach(200, [&] {
     writer.invalidate();
     writer.frame(menu.console.screen());
@@ -211,15 +229,20 @@ int main() {
   console.moveCursor(20, 1);
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
-  writer.frame(console.screen());
-  const double echoMicroseconds = microsecondsEach(2000, [&] {
+  const double echoMicroseconds = microsecondsEach(20000, [&] {
     console.hideCursorMark();
     console.writeGlyph('7');
     if (console.cursorColumn() > 80) console.placeCursor(20, 1);
     console.showCursorMark(console::CursorShape::thinUnderline);
     console.present();
-    writer.frame(console.screen());
   });
-  std::printf("planning: menu from scratch %.0f us, echo %.1f us\n", drawMicroseconds,
-              echoMicroseconds);
+  console.hideCursorMark();
+  int changes = 0;
+  const double oneCellMicroseconds = microsecondsEach(20000, [&] {
+    console.placeCursor(12, 40);
+    console.writeGlyph(++changes % 2 == 0 ? 'x' : 'y');
+    console.present();
+  });
+  std::printf("planning: menu from scratch %.0f us, echo %.2f us, one changed cell %.2f us\n",
+              drawMicroseconds, echoMicroseconds, oneCellMicroseconds);
 }

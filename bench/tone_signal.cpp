@@ -152,7 +152,7 @@ int main() {
   reportGrantedBuffers();
 
   platform::posix::SystemClock clock;
-  platform::posix::AlsaSpeaker speaker;
+  platform::posix::AlsaSpeaker speaker(clock);
   console::ToneChannel tones(clock, speaker);
   const Result first = play(tones, {200, 9}, capturePath, true);
   std::printf(

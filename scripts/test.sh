@@ -56,14 +56,15 @@ phase() {
 }
 
 # configureAndBuild DIRECTORY CMAKE-ARGUMENTS...: prints the log only when
-# the configuration or the build fails.
+# the configuration or the build fails. Every build the tests run checks the
+# model's invariants as it goes.
 configureAndBuild() {
   local directory=$1
   shift
   local log
   log=$(mktemp)
   if { cmake -S . -B "$directory" -G Ninja -DBUILD_TESTING=ON \
-         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" &&
+         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBRAINTEASERS_ASSERTIONS=ON "$@" &&
        cmake --build "$directory" -j "$jobs"; } >"$log" 2>&1; then
     rm -f "$log"
     return 0

@@ -37,6 +37,20 @@ TEST_F(ConsoleTest, EightyCharactersLeaveTheWrapPendingAndOneLineEndAdvancesOneR
   EXPECT_EQ(rig.trimmedRow(3), "z");
 }
 
+// The display learns which rows changed since it last showed the model.
+TEST_F(ConsoleTest, PresentHandsTheDisplayTheRowsChangedSinceThePreviousOne) {
+  con().present();
+  con().moveCursor(5, 80);
+  con().printText("x");
+  con().printText("y");
+  con().present();
+  EXPECT_TRUE(rig.display.shown.damage().contains(5));
+  EXPECT_TRUE(rig.display.shown.damage().contains(6)) << "the wrap";
+  EXPECT_FALSE(rig.display.shown.damage().contains(4));
+  EXPECT_FALSE(rig.display.shown.damage().contains(7));
+  EXPECT_TRUE(con().screen().damage().empty()) << "the display has seen it";
+}
+
 TEST_F(ConsoleTest, LineEndOnRow24ScrollsTheWindowAndKeepsRow25) {
   con().moveCursor(1, 1);
   con().printText("top");

@@ -188,12 +188,22 @@ class Speaker final : public console::Speaker {
     std::uint32_t periods;
     bool operator==(const Tone&) const = default;
   };
-  void play(std::uint16_t divisor, std::uint32_t periods) override {
+  void play(std::uint16_t divisor, std::uint32_t periods, std::chrono::nanoseconds startsAt,
+            bool follows) override {
     tones.push_back({divisor, periods});
+    starts.push_back({startsAt, follows});
   }
   void stop() override { ++stops; }
 
   std::vector<Tone> tones;
+  // When the tone channel said each one starts, and whether it follows the
+  // one before.
+  struct Start {
+    std::chrono::nanoseconds at;
+    bool follows;
+    bool operator==(const Start&) const = default;
+  };
+  std::vector<Start> starts;
   int stops = 0;
 };
 

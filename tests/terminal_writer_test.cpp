@@ -321,7 +321,8 @@ TEST(TerminalWriterTest, DrawsEveryCellInEveryColourModeAndSize) {
   }
 }
 
-// Random changes of every kind, frame after frame, against the model.
+// Random changes of every kind, frame after frame, against the model: the
+// writer looks only at the rows the model damaged since the last frame.
 TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
   for (const ColourTerminal& kind : colourTerminals) {
     for (TerminalSize size : sizes) {
@@ -366,6 +367,8 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
               << "frame " << frame << ", seed " << seed << ", " << describe(kind, size)
               << ", bytes " << printable(bytes);
           ASSERT_EQ(rig.writer.frame(screen), "") << "frame " << frame << ", seed " << seed;
+          // As the console does once the display has shown the model.
+          screen.clearDamage();
         }
       }
     }

@@ -193,6 +193,26 @@ TEST_F(ToneChannelTest, SecondToneWaitsForTheLastPeriodThenFollowsWithoutGap) {
   EXPECT_FALSE(rig.tones.toneSounding());
 }
 
+// The speaker plays each tone from the start the channel decided: a tone
+// that follows starts on the tick the one before ends, a tone after silence
+// (or after a stop) when it is played.
+TEST_F(ToneChannelTest, HandsTheSpeakerEachTonesStartOnItsClock) {
+  using Start = fakes::Speaker::Start;
+  rig.clock.advance(5s);
+  const auto anchor = rig.clock.monotonic();
+  rig.tones.playTone(200, 9);
+  rig.tones.playTone(400, 9);
+  rig.clock.advance(startOfPeriod(2 * 297) + 7ms);
+  rig.tones.playTone(600, 1);
+  const auto afresh = rig.clock.monotonic();
+  rig.tones.stopTone();
+  rig.tones.playTone(800, 9);
+  EXPECT_EQ(
+      rig.speaker.starts,
+      (std::vector<Start>{
+          {anchor, false}, {anchor + startOfPeriod(297), true}, {afresh, false}, {afresh, false}}));
+}
+
 TEST_F(ToneChannelTest, WaitEndsWhenQueuedToneCountOrRemainingPeriodsIsBelowTwo) {
   // With one tone waiting and the one sounding in its last period, the
   // count and the periods are both 1, so a third tone queues at once; a

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using console::SteadyTime;
+using console::MonotonicTime;
 using console::Tone;
 using console::ToneSchedule;
 
@@ -27,17 +27,17 @@ constexpr std::uint16_t divisor200Hz = 5965;
 constexpr std::uint32_t menuTonePeriods = 297;
 constexpr std::int64_t menuToneFrames = 24'469;
 
-const SteadyTime start = SteadyTime{} + 1000s;
+const MonotonicTime start = MonotonicTime{} + 1000s;
 
 std::int64_t framesOf(std::int64_t periods) { return periods * 2'048 * rateHz / timerInputHz; }
 // When frame n of a run that starts at `start` belongs (cut to the
 // nanosecond, so a hair early).
-SteadyTime timeOfFrame(std::int64_t n) {
+MonotonicTime timeOfFrame(std::int64_t n) {
   return start + std::chrono::nanoseconds(n * 1'000'000'000 / rateHz);
 }
 
 // The frame made next is heard when the frames left have been heard after it.
-SteadyTime endHeard(const ToneSchedule& schedule, SteadyTime heardAt) {
+MonotonicTime endHeard(const ToneSchedule& schedule, MonotonicTime heardAt) {
   return heardAt + std::chrono::nanoseconds(schedule.framesLeft() * 1'000'000'000 / rateHz);
 }
 
@@ -118,7 +118,7 @@ TEST(ToneScheduleTest, AToneThatDoesNotFollowStartsARunAtItsOwnTime) {
   ToneSchedule schedule(rateHz);
   schedule.add(Tone{divisor200Hz, menuTonePeriods, start, false});
   make(schedule, 100);  // the rest of this tone has had its time
-  const SteadyTime later = start + 3s;
+  const MonotonicTime later = start + 3s;
   schedule.add(Tone{divisor200Hz, menuTonePeriods, later, false});
   schedule.catchUp(later);
   EXPECT_EQ(schedule.framesLeft(), menuToneFrames);
@@ -147,7 +147,7 @@ TEST(ToneScheduleTest, ClearDropsEverythingAndTheNextToneStartsARun) {
   schedule.clear();
   EXPECT_EQ(schedule.framesLeft(), 0);
   // Given as following, but nothing is left to follow.
-  const SteadyTime later = start + 10s;
+  const MonotonicTime later = start + 10s;
   schedule.add(Tone{divisor200Hz, menuTonePeriods, later, true});
   schedule.catchUp(later);
   EXPECT_EQ(schedule.framesLeft(), menuToneFrames);

@@ -473,10 +473,14 @@
       terminal.options.theme = theme;
     },
 
-    // Tones follow each other without a gap; a tone that comes when none is
-    // scheduled starts now. A frequency of 0 keeps its place as silence.
-    scheduleTone(frequencyHz, seconds) {
-      const start = Math.max(pageSeconds(), toneEnd);
+    // A tone starts when the program says, on performance.now()'s clock,
+    // but never before now; one that follows the tone before starts as that
+    // one ends, without a gap. The audio clock is read only where the tone
+    // is played, so that a page without sound keeps the same times. A
+    // frequency of 0 keeps its place as silence.
+    scheduleTone(frequencyHz, seconds, startsAtMilliseconds, follows) {
+      const wanted = follows && toneEnd > 0 ? toneEnd : startsAtMilliseconds / 1000;
+      const start = Math.max(pageSeconds(), wanted);
       toneEnd = start + seconds;
       if (frequencyHz > 0) square(frequencyHz, start, seconds);
     },

@@ -40,7 +40,8 @@ int main(int argc, char* argv[]) {
   platform::posix::StandardInput standardInput;
   platform::posix::StandardOutput standardOutput;
   platform::posix::SystemClock clock;
-  const std::unique_ptr<console::Speaker> speaker = platform::posix::openSpeaker(commandLine.sound);
+  const std::unique_ptr<console::Speaker> speaker =
+      platform::posix::openSpeaker(commandLine.sound, clock);
   return app::runProgram(app::Platform{
       *terminal, *terminal, *terminal, clock, *speaker, standardInput, standardOutput, redirection,
       app::buildSettings::moduleName, app::buildSettings::catalogPhoneNumber});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/check.h"
 #include "console/run_error.h"
 
 namespace console {
@@ -162,6 +163,7 @@ void Console::drawKeyLabelRow() {
 }
 
 void Console::placeCursor(int row, int column) {
+  BRAINTEASERS_ASSERT(row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns + 1);
   cursorRow_ = row;
   cursorColumn_ = column;
 }
@@ -182,6 +184,10 @@ const Screen& Console::screenToShow() {
   return screen_;
 }
 
-void Console::present() { display_.present(screenToShow()); }
+void Console::present() {
+  display_.present(screenToShow());
+  // What the display has shown is no longer news to it.
+  screen_.clearDamage();
+}
 
 }  // namespace console

@@ -14,7 +14,9 @@ class Display {
   virtual ~Display() = default;
   // Make the display show the model. Called whenever the program is about to
   // wait (for a key, a pause, the end of the run), so a burst of output costs
-  // one update; showing a model that is already on show costs nothing.
+  // one update; showing a model that is already on show costs nothing. The
+  // model's damage holds every row changed since the previous present (the
+  // console clears it after each): the rows a display must look at.
   virtual void present(const Screen& screen) = 0;
   // Rings the bell with the model on show: a change not yet shown goes out
   // together with the bell, as one update. A display may hold the bell until

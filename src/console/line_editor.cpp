@@ -131,7 +131,16 @@ bool LineEditSession::step(SourceLocation where) {
   console_.showCursorMark(insertMode_ ? CursorShape::lowerHalf : CursorShape::thinUnderline);
   const KeyEvent key = keyboard_.waitKey();
   console_.hideCursorMark();
-  return act(key, where);
+  const bool finished = act(key, where);
+  // What holds between keys (line_edit_session.h).
+  BRAINTEASERS_ASSERT(line_.size() <= maximumLength && line_.find('\0') == std::string::npos);
+  BRAINTEASERS_ASSERT(cursorIndex_ <= line_.size());
+  BRAINTEASERS_ASSERT(pending_.size() <= maximumPending);
+  BRAINTEASERS_ASSERT(origin_.column >= 1 && origin_.column <= screenColumns);
+  BRAINTEASERS_ASSERT(finished || (console_.cursorColumn() <= screenColumns &&
+                                   ScreenPosition{console_.cursorRow(), console_.cursorColumn()} ==
+                                       cellOf(cursorIndex_)));
+  return finished;
 }
 
 bool LineEditSession::act(KeyEvent key, SourceLocation where) {

@@ -9,7 +9,7 @@ namespace console {
 
 class SilentSpeaker final : public console::Speaker {
  public:
-  void play(std::uint16_t, std::uint32_t) override {}
+  void play(std::uint16_t, std::uint32_t, std::chrono::nanoseconds, bool) override {}
   void stop() override {}
 };
 

@@ -2,8 +2,11 @@
 // What the tone channel needs of a speaker: a square wave of
 // 1,193,180 / divisor Hz for a number of tone periods (2,048 / 1,193,180 s
 // each), played in the background, each tone following the one before it
-// without a gap.
+// without a gap. When a tone starts is the tone channel's to say, on its
+// clock's monotonic time; the speaker puts that time on its device's
+// timeline and decides nothing of its own.
 
+#include <chrono>
 #include <cstdint>
 
 namespace console {
@@ -16,8 +19,11 @@ class Speaker {
   static constexpr std::int64_t cyclesPerTonePeriod = 2'048;
 
   virtual ~Speaker() = default;
-  // Queues a tone behind whatever is sounding; returns at once.
-  virtual void play(std::uint16_t divisor, std::uint32_t periods) = 0;
+  // Queues a tone that starts at `startsAt` (the tone channel's monotonic
+  // time); one that `follows` starts as the tone before it ends, joined to
+  // it without a gap. Returns at once.
+  virtual void play(std::uint16_t divisor, std::uint32_t periods, std::chrono::nanoseconds startsAt,
+                    bool follows) = 0;
   // Silences the speaker and drops every queued tone.
   virtual void stop() = 0;
 };

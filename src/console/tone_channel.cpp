@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/check.h"
 #include "console/run_error.h"
 
 namespace console {
@@ -103,13 +104,16 @@ void ToneChannel::playTone(std::int16_t frequencyHz, Number durationTicks, Sourc
   }
   // 8 and 9. Append and start playback, or follow the last entry without a
   // gap (the ring cannot be full after the wait above).
-  if (entries_.empty()) {
+  const bool follows = !entries_.empty();
+  if (follows) {
+    entries_.push_back(Entry{entries_.back().endTick(), periods});
+  } else {
     anchor_ = clock_.monotonic();
     entries_.push_back(Entry{0, periods});
-  } else {
-    entries_.push_back(Entry{entries_.back().endTick(), periods});
   }
-  speaker_.play(divisor, periods);
+  // The wait above leaves at most two entries behind the one sounding.
+  BRAINTEASERS_ASSERT(entries_.size() <= 3);
+  speaker_.play(divisor, periods, timeOfTick(entries_.back().startTick), follows);
 }
 
 }  // namespace console

@@ -6,8 +6,9 @@
 // period boundary after it. An entry taken on tick s with length P sounds
 // until tick s + P, when the next entry, if any, is taken on the same tick,
 // so tones follow each other without a gap. The channel's state (queued
-// tones, remaining periods, toneSounding) is worked out from the clock; the
-// speaker plays the same schedule on its own.
+// tones, remaining periods, toneSounding) is worked out from the clock, and
+// the speaker is handed each entry's start: the time of its start tick, and
+// whether it follows the entry before.
 //
 // The wait before a tone is queued (until queued tones | remaining periods
 // is below 2) leaves at most two entries waiting, so a tone queue of 38

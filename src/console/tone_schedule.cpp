@@ -43,7 +43,7 @@ std::int16_t nearestSample(double value) {
 
 }  // namespace
 
-SteadyTime Tone::endsAt() const {
+MonotonicTime Tone::endsAt() const {
   return startsAt +
          std::chrono::nanoseconds(static_cast<std::int64_t>(periods) * cyclesPerTonePeriod *
                                   nanosecondsPerSecond / timerInputHz);
@@ -62,7 +62,7 @@ void ToneSchedule::add(const Tone& tone) {
   dropFinishedParts();
 }
 
-void ToneSchedule::catchUp(SteadyTime heardAt) {
+void ToneSchedule::catchUp(MonotonicTime heardAt) {
   if (parts_.empty()) return;
   const std::int64_t lateNanoseconds = (heardAt - runStart_).count();
   // Rounded up: the frame made next is heard at its time or before it.

@@ -31,15 +31,16 @@
 
 namespace console {
 
-using SteadyTime = std::chrono::steady_clock::time_point;
+// The tone channel's clock's monotonic time.
+using MonotonicTime = std::chrono::nanoseconds;
 
 struct Tone {
   std::uint16_t divisor;
   std::uint32_t periods;
-  SteadyTime startsAt;  // when the program's tone channel starts it
-  bool follows;         // it starts as the tone before it ends
+  MonotonicTime startsAt;  // when the program's tone channel starts it
+  bool follows;            // it starts as the tone before it ends
 
-  SteadyTime endsAt() const;
+  MonotonicTime endsAt() const;
 };
 
 class ToneSchedule {
@@ -49,7 +50,7 @@ class ToneSchedule {
   void add(const Tone& tone);
   // The next frame would be heard at this time: drops every frame that
   // belongs before it.
-  void catchUp(SteadyTime heardAt);
+  void catchUp(MonotonicTime heardAt);
   // Frames still to be made.
   std::int64_t framesLeft() const {
     return parts_.empty() ? 0 : parts_.back().endFrame - nextFrame_;
@@ -68,7 +69,7 @@ class ToneSchedule {
   void dropFinishedParts();
 
   std::int64_t rateHz_;
-  SteadyTime runStart_{};
+  MonotonicTime runStart_{};
   std::int64_t cyclesAtEnd_ = 0;  // from the start of the run
   std::int64_t nextFrame_ = 0;    // from the start of the run
   std::deque<Part> parts_;        // the one sounding first

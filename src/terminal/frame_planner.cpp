@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/check.h"
 #include "terminal/code_page_437.h"
 #include "terminal/control_sequences.h"
 
@@ -27,8 +28,13 @@ class Planner {
         start_(start),
         plan_{{}, start.cursor, start.pen} {}
 
-  Plan run(std::optional<CursorPosition> finalCursor) {
-    for (int row = 1; row <= settings_.rows; ++row) planRow(row);
+  Plan run(console::RowSet rows, std::optional<CursorPosition> finalCursor) {
+    BRAINTEASERS_ASSERT(!finalCursor ||
+                        (finalCursor->row >= 1 && finalCursor->row <= settings_.rows &&
+                         finalCursor->column >= 1 && finalCursor->column <= screenColumns));
+    for (int row = 1; row <= settings_.rows; ++row) {
+      if (rows.contains(row)) planRow(row);
+    }
     if (finalCursor) moveTo(*finalCursor);
     return std::move(plan_);
   }
@@ -170,8 +176,9 @@ class Planner {
 }  // namespace
 
 Plan planFrame(const PlanSettings& settings, const ShownCells& shown, const ShownCells& target,
-               const PlanStart& start, std::optional<CursorPosition> finalCursor) {
-  return Planner(settings, shown, target, start).run(finalCursor);
+               console::RowSet rows, const PlanStart& start,
+               std::optional<CursorPosition> finalCursor) {
+  return Planner(settings, shown, target, start).run(rows, finalCursor);
 }
 
 }  // namespace terminal

@@ -10,7 +10,9 @@
 // A terminal of 24 rows shows rows 1 to 24 of the cells; row 25 is then
 // neither planned nor read.
 //
-// Each changed row is drawn left to right. The cursor goes to each changed
+// Each changed row is drawn left to right; only the rows the caller names
+// (those the model has damaged) are looked at, so a frame costs what
+// changed. The cursor goes to each changed
 // cell by the shortest move, or by writing the unchanged cells before it
 // again where that costs less. A run of blanks alike is erased (ECH, or EL
 // to the end of the row) where that costs less than writing its changed
@@ -99,7 +101,10 @@ struct PlanSettings {
 
 // The bytes that make `shown` into `target` (and every cell right of column
 // 80 show the border colour), leaving the cursor at `finalCursor` if given.
+// Only `rows` are looked at: in every other row the two are the same and
+// the cells right of column 80 show the border colour already.
 Plan planFrame(const PlanSettings& settings, const ShownCells& shown, const ShownCells& target,
-               const PlanStart& start, std::optional<CursorPosition> finalCursor);
+               console::RowSet rows, const PlanStart& start,
+               std::optional<CursorPosition> finalCursor);
 
 }  // namespace terminal

@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <variant>
 
+#include "console/check.h"
 #include "terminal/code_page_437.h"
 
 namespace terminal {
@@ -543,6 +544,7 @@ void KeyDecoder::decode(bool timedOut) {
     }
     const Parse step = parseKey(bytes, timedOut, true);
     if (!step) break;
+    BRAINTEASERS_ASSERT(step->length > 0);
     if (step->press) {
       if (const std::optional<KeyEvent> key = keyEventOf(*step->press)) decoded_.push_back(*key);
     }
@@ -550,6 +552,8 @@ void KeyDecoder::decode(bool timedOut) {
     skipping_ = step->rest;
   }
   pending_.erase(0, start);
+  // At most the one key not yet complete.
+  BRAINTEASERS_ASSERT(pending_.size() <= maxSequenceLength);
 }
 
 }  // namespace terminal

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "console/check.h"
 #include "terminal/control_sequences.h"
 
 namespace terminal {
@@ -105,26 +106,45 @@ std::uint8_t TerminalWriter::shownColour(std::uint8_t pcColour) const {
   return features_.colourMode == ColourMode::none ? std::uint8_t{defaultColour} : pcColour;
 }
 
-ShownCells TerminalWriter::shownCellsOf(const console::Screen& screen, int firstRow) const {
-  const bool ownColours = features_.colourMode == ColourMode::none;
-  ShownCells cells;
+ShownCell TerminalWriter::shownCellOf(console::Cell cell) const {
+  ShownCell shown = ShownCell::of(cell);
+  if (features_.colourMode == ColourMode::none) {
+    shown.background = defaultColour;
+    if (!shown.isBlank()) shown.foreground = defaultColour;
+  }
+  return shown;
+}
+
+void TerminalWriter::convertRows(const console::Screen& screen, int firstRow,
+                                 console::RowSet rows) {
+  const ShownCell cleared = ShownCell::blank(erasedBackground(shownColour(screen.border())));
   for (int row = 1; row <= screenRows; ++row) {
+    if (!rows.contains(row)) continue;
     const int modelRow = row + firstRow - 1;
-    ShownCell* const shownRow = &cellAt(cells, row, 1);
+    ShownCell* const wantedRow = &cellAt(wanted_, row, 1);
     if (modelRow > screenRows) {
-      std::fill_n(shownRow, screenColumns, ShownCell::blank(defaultColour));
-      continue;
-    }
-    for (int column = 1; column <= screenColumns; ++column) {
-      ShownCell cell = ShownCell::of(screen.cell(modelRow, column));
-      if (ownColours) {
-        cell.background = defaultColour;
-        if (!cell.isBlank()) cell.foreground = defaultColour;
+      std::fill_n(wantedRow, screenColumns, ShownCell::blank(defaultColour));
+    } else {
+      for (int column = 1; column <= screenColumns; ++column) {
+        wantedRow[column - 1] = shownCellOf(screen.cell(modelRow, column));
       }
-      shownRow[column - 1] = cell;
+    }
+    cellsLeftWrongByClear_[static_cast<std::size_t>(row - 1)] = static_cast<int>(
+        std::count_if(wantedRow, wantedRow + screenColumns,
+                      [cleared](const ShownCell& cell) { return cell != cleared; }));
+  }
+}
+
+bool TerminalWriter::wantedOutside(const console::Screen& screen, int firstRow,
+                                   console::RowSet rows) const {
+  for (int row = 1; row <= shownRows(); ++row) {
+    const int modelRow = row + firstRow - 1;
+    if (rows.contains(row) || modelRow > screenRows) continue;
+    for (int column = 1; column <= screenColumns; ++column) {
+      if (shownCellOf(screen.cell(modelRow, column)) != cellAt(wanted_, row, column)) return false;
     }
   }
-  return cells;
+  return true;
 }
 
 std::uint8_t TerminalWriter::erasedBackground(std::uint8_t background) const {
@@ -135,13 +155,13 @@ PlanSettings TerminalWriter::settings(std::uint8_t border) const {
   return {features_.colourMode, size_.columns, border, shownRows(), features_.backgroundErase};
 }
 
-Plan TerminalWriter::planFromShadow(const ShownCells& target,
+Plan TerminalWriter::planFromShadow(console::RowSet rows,
                                     std::optional<CursorPosition> finalCursor) {
-  return planFrame(settings(shownBorder_), shown_, target,
+  return planFrame(settings(shownBorder_), shown_, wanted_, rows,
                    startWithOutside(cursor_, pen_, shownBorder_), finalCursor);
 }
 
-Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t border,
+Plan TerminalWriter::planAfterClear(std::uint8_t border,
                                     std::optional<CursorPosition> finalCursor) {
   // The whole terminal erased (in the border colour where erases take the
   // pen's background), then the cells drawn. The erase needs only the
@@ -151,7 +171,7 @@ Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t borde
   ShownCells cleared;
   cleared.fill(ShownCell::blank(erased));
   std::array<int, 2 * (defaultColour + 1)> textOnErased{};
-  for (const ShownCell& cell : target) {
+  for (const ShownCell& cell : wanted_) {
     if (!cell.isBlank() && cell.background == erased) {
       ++textOnErased[static_cast<std::size_t>(cell.foreground * 2 + (cell.blink ? 1 : 0))];
     }
@@ -178,15 +198,16 @@ Plan TerminalWriter::planAfterClear(const ShownCells& target, std::uint8_t borde
       }
       start = startWithOutside({}, blanks.pen, erased);
     }
-    Plan plan = planFrame(settings(border), cleared, target, start, finalCursor);
+    Plan plan =
+        planFrame(settings(border), cleared, wanted_, console::RowSet::all(), start, finalCursor);
     prepend(std::move(bytes), plan);
     if (!best || plan.bytes.size() < best->bytes.size()) best = std::move(plan);
   }
   return *best;
 }
 
-Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scrolls,
-                                     std::uint8_t blankBackground, ScrolledRows scrolledRows,
+Plan TerminalWriter::planAfterScroll(std::uint64_t scrolls, std::uint8_t blankBackground,
+                                     ScrolledRows scrolledRows,
                                      std::optional<CursorPosition> finalCursor) {
   // LFs on the bottom row of the scrolled rows; the terminal blanks each
   // freed row in the current background (or, without bce, the default one),
@@ -220,7 +241,8 @@ Plan TerminalWriter::planAfterScroll(const ShownCells& target, std::uint64_t scr
     }
     if (freed) start.outsideBackground[static_cast<std::size_t>(row - 1)] = erased;
   }
-  Plan plan = planFrame(settings(shownBorder_), scrolled, target, start, finalCursor);
+  Plan plan = planFrame(settings(shownBorder_), scrolled, wanted_, console::RowSet::all(), start,
+                        finalCursor);
   prepend(std::move(bytes), plan);
   return plan;
 }
@@ -233,14 +255,23 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
   const int firstRow = firstShownRow(screen);
   std::optional<CursorPosition> finalCursor;
   if (mark.visible) finalCursor = CursorPosition{mark.row - firstRow + 1, mark.column};
-  const ShownCells target = shownCellsOf(screen, firstRow);
   const std::uint8_t border = shownColour(screen.border());
 
+  // The rows that may have changed: those the model says, unless the
+  // terminal's state is unknown or every row shows another one now.
+  const bool redraw = !shadowValid_ || border != shownBorder_;
+  const console::RowSet changed = redraw || firstRow != shownFirstRow_
+                                      ? console::RowSet::all()
+                                      : screen.damage().countedFrom(firstRow);
+  convertRows(screen, firstRow, changed);
+  // The model's damage left none of its changes out.
+  BRAINTEASERS_ASSERT(wantedOutside(screen, firstRow, changed));
+
   Plan best;
-  if (!shadowValid_ || border != shownBorder_) {
-    best = planAfterClear(target, border, finalCursor);
+  if (redraw) {
+    best = planAfterClear(border, finalCursor);
   } else {
-    best = planFromShadow(target, finalCursor);
+    best = planFromShadow(changed, finalCursor);
     auto consider = [&best](Plan candidate) {
       if (candidate.bytes.size() < best.bytes.size()) best = std::move(candidate);
     };
@@ -251,21 +282,19 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
         shownFirstRow_ == 1) {
       const auto blankBackground =
           shownColour(static_cast<std::uint8_t>((screen.scrollBlankAttribute() >> 4) & 7));
-      consider(
-          planAfterScroll(target, scrolls, blankBackground, ScrolledRows::window, finalCursor));
+      consider(planAfterScroll(scrolls, blankBackground, ScrolledRows::window, finalCursor));
       // On a taller terminal an LF on row 25 would not scroll.
       if (size_.rows == screenRows) {
-        consider(planAfterScroll(target, scrolls, blankBackground, ScrolledRows::wholeScreen,
-                                 finalCursor));
+        consider(planAfterScroll(scrolls, blankBackground, ScrolledRows::wholeScreen, finalCursor));
       }
     }
     // A clear costs at least its ED and a byte for every cell it leaves
     // wrong: only worth planning when that could be cheaper.
-    const auto cleared = ShownCell::blank(erasedBackground(border));
-    const auto cellsToDraw = static_cast<std::size_t>(
-        std::count_if(target.begin(), target.end(),
-                      [cleared](const ShownCell& cell) { return cell != cleared; }));
-    if (best.bytes.size() > cellsToDraw + 4) consider(planAfterClear(target, border, finalCursor));
+    int cellsToDraw = 0;
+    for (const int cells : cellsLeftWrongByClear_) cellsToDraw += cells;
+    if (best.bytes.size() > static_cast<std::size_t>(cellsToDraw) + 4) {
+      consider(planAfterClear(border, finalCursor));
+    }
   }
 
   std::string bytes;
@@ -277,8 +306,12 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
     cursorShape_ = mark.shape;
   }
 
+  // The terminal now shows what was wanted; elsewhere it did already.
+  for (int row = 1; row <= screenRows; ++row) {
+    if (!changed.contains(row)) continue;
+    std::copy_n(&cellAt(wanted_, row, 1), screenColumns, &cellAt(shown_, row, 1));
+  }
   shadowValid_ = true;
-  shown_ = target;
   shownBorder_ = border;
   shownScrollCount_ = screen.scrollCount();
   shownFirstRow_ = firstRow;

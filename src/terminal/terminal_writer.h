@@ -1,8 +1,11 @@
 #pragma once
 // Turns the screen model into the bytes for an xterm-compatible (ECMA-48)
 // terminal. The writer keeps a shadow of what the terminal shows and sends
-// only what changed, one frame per call; it never reads from the terminal
-// and holds no file descriptor. What it is told of the terminal comes as
+// only what changed, one frame per call: it looks only at the rows the
+// model has damaged since the last frame, and at every row only when it
+// cannot know what the terminal shows (the first frame, after a resize or
+// a hand-back, a new border colour, the view moved). It never reads from
+// the terminal and holds no file descriptor. What it is told of the terminal comes as
 // TerminalFeatures; it never reads terminfo or the environment itself.
 //
 // Terminal coordinates count from 1 like the model's. The model's 80 x 25
@@ -25,6 +28,7 @@
 // for the lower half of the cell (where the terminal can set the cursor's
 // shape at all).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,25 +95,37 @@ class TerminalWriter {
   // A PC colour as the cells show it: the terminal's default when drawing
   // without colours.
   std::uint8_t shownColour(std::uint8_t pcColour) const;
-  ShownCells shownCellsOf(const console::Screen& screen, int firstRow) const;
+  ShownCell shownCellOf(console::Cell cell) const;
+  // The rows of wanted_ made anew from the model's, the view starting at
+  // the model's row `firstRow`.
+  void convertRows(const console::Screen& screen, int firstRow, console::RowSet rows);
+  // Whether every row shown but `rows` is in wanted_ as the model has it.
+  bool wantedOutside(const console::Screen& screen, int firstRow, console::RowSet rows) const;
   // The background an erase leaves when the pen has this one.
   std::uint8_t erasedBackground(std::uint8_t background) const;
   std::string noticeFrame();
-  // Candidates for the body of a frame, each from the shadow as it stands.
-  Plan planFromShadow(const ShownCells& target, std::optional<CursorPosition> finalCursor);
-  Plan planAfterClear(const ShownCells& target, std::uint8_t border,
-                      std::optional<CursorPosition> finalCursor);
+  // Candidates for the body of a frame that shows wanted_, each from the
+  // shadow as it stands: the shadow's `rows` drawn again, or everything
+  // after a clear or a scroll.
+  Plan planFromShadow(console::RowSet rows, std::optional<CursorPosition> finalCursor);
+  Plan planAfterClear(std::uint8_t border, std::optional<CursorPosition> finalCursor);
   enum class ScrolledRows { window, wholeScreen };
-  Plan planAfterScroll(const ShownCells& target, std::uint64_t scrolls,
-                       std::uint8_t blankBackground, ScrolledRows scrolledRows,
-                       std::optional<CursorPosition> finalCursor);
+  Plan planAfterScroll(std::uint64_t scrolls, std::uint8_t blankBackground,
+                       ScrolledRows scrolledRows, std::optional<CursorPosition> finalCursor);
   PlanSettings settings(std::uint8_t border) const;
 
   TerminalFeatures features_;
   TerminalSize size_;
 
+  // What the cells should show: the model's cells as shown, kept from
+  // frame to frame and made anew only where the model is damaged (all of
+  // it when the shadow is not valid or the view moved). For each of its
+  // rows, the cells that a clear of the whole screen would leave wrong.
+  ShownCells wanted_{};
+  std::array<int, console::screenRows> cellsLeftWrongByClear_{};
+
   // The shadow: valid once a frame has drawn the model on a terminal large
-  // enough for it.
+  // enough for it. Outside the rows a frame draws it is what wanted_ is.
   bool shadowValid_ = false;
   ShownCells shown_{};
   std::uint8_t shownBorder_ = 0;

@@ -8,12 +8,13 @@
 // hands it. The program only ever takes a mutex for a moment: play() and
 // stop() return at once.
 //
-// Timing: play() reckons when the program's tone channel starts each tone,
-// as the channel itself does: at once when nothing sounds, else as the tone
-// before ends. The schedule (tone_schedule.h) puts every frame at its time
-// and skips the frames that would be heard late, so a tone may start late
-// but never ends after the program's. When the next frame written will be
-// heard comes from what the device still has to play (snd_pcm_delay). The
+// Timing: each tone starts when the program's tone channel says, on the
+// channel's clock, which the speaker reads too (from the audio thread: the
+// system clock's monotonic time is the steady clock, safe on any thread).
+// The schedule (tone_schedule.h) puts every frame at its time and skips the
+// frames that would be heard late, so a tone may start late but never ends
+// after the program's. When the next frame written will be heard is the
+// clock's time now and what the device still has to play (snd_pcm_delay). The
 // buffer is small, three periods of 256 frames (16 ms at 48 kHz), so that a
 // sound server behind the device adds little. The device starts as soon as
 // the first period is written; the thread keeps two to three periods queued
@@ -87,7 +88,8 @@ class Device {
   // empty). Returns how long to wait before there is room again, or nothing
   // when the device does not take samples any more.
   std::optional<std::chrono::nanoseconds> topUp(console::ToneSchedule& schedule,
-                                                std::vector<std::int16_t>& samples) {
+                                                std::vector<std::int16_t>& samples,
+                                                console::Clock& clock) {
     snd_pcm_sframes_t available = alsa_->snd_pcm_avail(pcm_);
     if (available < 0) {
       // An underrun (or a suspend): prepare again; the next write restarts,
@@ -101,7 +103,7 @@ class Device {
         buffer_.bufferFrames - std::min(buffer_.bufferFrames, std::int64_t{wantedPeriods} * period);
     const std::int64_t room = available - unused;
     if (room < period) return timeOf(period - room);
-    schedule.catchUp(nextFrameHeardAt());
+    schedule.catchUp(nextFrameHeardAt(clock));
     const std::int64_t frames = std::min(period, schedule.framesLeft());
     if (frames == 0) return std::chrono::nanoseconds(0);  // all of it came too late
     const std::span<std::int16_t> part(samples.data(), static_cast<std::size_t>(frames));
@@ -185,9 +187,9 @@ class Device {
   // The clock is read after the device: a frame played in between makes
   // the time a little late, never early, so nothing is heard after its
   // time.
-  console::SteadyTime nextFrameHeardAt() {
+  console::MonotonicTime nextFrameHeardAt(console::Clock& clock) {
     const std::int64_t queued = framesQueued();
-    return std::chrono::steady_clock::now() + timeOf(queued);
+    return clock.monotonic() + timeOf(queued);
   }
 
   bool write(std::span<const std::int16_t> samples) {
@@ -219,7 +221,7 @@ enum class DeviceState { unused, opening, open, absent };
 
 // Drops the tones at the front that have ended by now. The one left first
 // then starts a run of its own, at the time it was given.
-void dropEnded(std::deque<console::Tone>& tones, console::SteadyTime now) {
+void dropEnded(std::deque<console::Tone>& tones, console::MonotonicTime now) {
   bool dropped = false;
   while (!tones.empty() && tones.front().endsAt() <= now) {
     tones.pop_front();
@@ -234,12 +236,16 @@ void dropEnded(std::deque<console::Tone>& tones, console::SteadyTime now) {
 // that a thread left running at the end of the run never touches freed
 // memory.
 struct AlsaSpeaker::Shared {
+  explicit Shared(console::Clock& toneClock) : clock(toneClock) {}
+
+  // The tone channel's: it outlives every run of tones (a thread left
+  // running at the end has been told to quit and plays none).
+  console::Clock& clock;
   std::mutex mutex;
-  std::condition_variable wake;       // tones, stop or quit for the thread
-  std::condition_variable finished;   // the thread has ended
-  std::deque<console::Tone> tones;    // handed over, not yet taken by the thread
-  console::SteadyTime lastToneEnd{};  // when the program's tone channel ends the last one
-  std::uint64_t stops = 0;            // every stop() counts one
+  std::condition_variable wake;      // tones, stop or quit for the thread
+  std::condition_variable finished;  // the thread has ended
+  std::deque<console::Tone> tones;   // handed over, not yet taken by the thread
+  std::uint64_t stops = 0;           // every stop() counts one
   DeviceState deviceState = DeviceState::unused;
   bool quit = false;
   bool threadEnded = false;
@@ -292,7 +298,7 @@ void AlsaSpeaker::Shared::playRun(Device& device, console::ToneSchedule& schedul
     const bool writing = schedule.framesLeft() > 0;
     lock.unlock();
     const std::optional<std::chrono::nanoseconds> wait =
-        writing ? device.topUp(schedule, samples) : device.timeToPlayOut();
+        writing ? device.topUp(schedule, samples, clock) : device.timeToPlayOut();
     lock.lock();
     if (!wait) break;
     // Only a wait that is one: a wait of none would still cost a system call.
@@ -306,7 +312,7 @@ void AlsaSpeaker::Shared::playRun(Device& device, console::ToneSchedule& schedul
   lock.lock();
 }
 
-AlsaSpeaker::AlsaSpeaker() : shared_(std::make_shared<Shared>()) {}
+AlsaSpeaker::AlsaSpeaker(console::Clock& clock) : shared_(std::make_shared<Shared>(clock)) {}
 
 AlsaSpeaker::~AlsaSpeaker() {
   std::unique_lock lock(shared_->mutex);
@@ -324,17 +330,14 @@ AlsaSpeaker::~AlsaSpeaker() {
   }
 }
 
-void AlsaSpeaker::play(std::uint16_t divisor, std::uint32_t periods) {
-  const console::SteadyTime now = std::chrono::steady_clock::now();
+void AlsaSpeaker::play(std::uint16_t divisor, std::uint32_t periods,
+                       std::chrono::nanoseconds startsAt, bool follows) {
   {
     const std::lock_guard lock(shared_->mutex);
     Shared& s = *shared_;
     if (s.deviceState == DeviceState::absent) return;
-    const bool follows = now < s.lastToneEnd;
-    const console::Tone tone{divisor, periods, follows ? s.lastToneEnd : now, follows};
-    s.lastToneEnd = tone.endsAt();
-    if (s.deviceState != DeviceState::open) dropEnded(s.tones, now);
-    s.tones.push_back(tone);
+    if (s.deviceState != DeviceState::open) dropEnded(s.tones, s.clock.monotonic());
+    s.tones.push_back(console::Tone{divisor, periods, startsAt, follows});
     if (s.deviceState == DeviceState::unused) {
       try {
         // The thread holds its own share of the state.
@@ -355,7 +358,6 @@ void AlsaSpeaker::stop() {
   {
     const std::lock_guard lock(shared_->mutex);
     shared_->tones.clear();
-    shared_->lastToneEnd = console::SteadyTime{};
     ++shared_->stops;
   }
   shared_->wake.notify_all();

@@ -8,20 +8,23 @@
 #include <memory>
 #include <optional>
 
+#include "console/clock.h"
 #include "console/speaker.h"
 
 namespace platform::posix {
 
 class AlsaSpeaker final : public console::Speaker {
  public:
-  AlsaSpeaker();
+  // Tones start on `clock`, the tone channel's.
+  explicit AlsaSpeaker(console::Clock& clock);
   // Cuts a sounding tone off and waits a short, bounded time for the audio
   // thread; a thread that does not finish is left, owning its own state.
   ~AlsaSpeaker() override;
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
-  void play(std::uint16_t divisor, std::uint32_t periods) override;
+  void play(std::uint16_t divisor, std::uint32_t periods, std::chrono::nanoseconds startsAt,
+            bool follows) override;
   void stop() override;
 
  private:

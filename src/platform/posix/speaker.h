@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "console/clock.h"
 #include "console/speaker.h"
 
 namespace platform::posix {
 
-std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted);
+// The tones start on `clock`, the tone channel's.
+std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted, console::Clock& clock);
 
 }  // namespace platform::posix

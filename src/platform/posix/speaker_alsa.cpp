@@ -6,9 +6,9 @@
 
 namespace platform::posix {
 
-std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted) {
+std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted, console::Clock& clock) {
   if (!soundWanted) return std::make_unique<console::SilentSpeaker>();
-  return std::make_unique<AlsaSpeaker>();
+  return std::make_unique<AlsaSpeaker>(clock);
 }
 
 }  // namespace platform::posix

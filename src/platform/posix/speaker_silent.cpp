@@ -5,7 +5,7 @@
 
 namespace platform::posix {
 
-std::unique_ptr<console::Speaker> openSpeaker(bool) {
+std::unique_ptr<console::Speaker> openSpeaker(bool, console::Clock&) {
   return std::make_unique<console::SilentSpeaker>();
 }
 

@@ -28,8 +28,9 @@ EM_JS(void, pageSetPalette, (const unsigned* rgb), {
   Module.page.setPalette(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + 16)));
 });
 
-EM_JS(void, pageScheduleTone, (double frequencyHz, double seconds), {
-  Module.page.scheduleTone(frequencyHz, seconds);
+EM_JS(void, pageScheduleTone,
+      (double frequencyHz, double seconds, double startsAtMilliseconds, int follows), {
+  Module.page.scheduleTone(frequencyHz, seconds, startsAtMilliseconds, follows !== 0);
 });
 
 EM_JS(void, pageCancelTones, (), { Module.page.cancelTones(); });
@@ -63,7 +64,11 @@ void showBorderColour(unsigned rgb) { pageShowBorder(rgb); }
 
 void setTerminalPalette(const unsigned (&rgb)[16]) { pageSetPalette(rgb); }
 
-void scheduleTone(double frequencyHz, double seconds) { pageScheduleTone(frequencyHz, seconds); }
+void scheduleTone(double frequencyHz, double seconds, std::chrono::nanoseconds startsAt,
+                  bool follows) {
+  pageScheduleTone(frequencyHz, seconds,
+                   std::chrono::duration<double, std::milli>(startsAt).count(), follows ? 1 : 0);
+}
 
 void cancelTones() { pageCancelTones(); }
 

@@ -28,8 +28,11 @@ void showBorderColour(unsigned rgb);
 // ones).
 void setTerminalPalette(const unsigned (&rgb)[16]);
 
-// A square wave queued behind the tones already scheduled.
-void scheduleTone(double frequencyHz, double seconds);
+// A square wave that starts at `startsAt` on the page's monotonic clock
+// (monotonicTime), or, when it `follows`, as the tone scheduled before it
+// ends.
+void scheduleTone(double frequencyHz, double seconds, std::chrono::nanoseconds startsAt,
+                  bool follows);
 // Silences the tone sounding and drops every scheduled one.
 void cancelTones();
 void soundBell();

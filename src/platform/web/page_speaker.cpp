@@ -11,11 +11,12 @@ constexpr double highestAudibleHz = 20'000;
 
 }  // namespace
 
-void PageSpeaker::play(std::uint16_t divisor, std::uint32_t periods) {
+void PageSpeaker::play(std::uint16_t divisor, std::uint32_t periods,
+                       std::chrono::nanoseconds startsAt, bool follows) {
   const double frequencyHz = static_cast<double>(Speaker::timerInputHz) / divisor;
   const double seconds = static_cast<double>(periods) * Speaker::cyclesPerTonePeriod /
                          static_cast<double>(Speaker::timerInputHz);
-  scheduleTone(frequencyHz <= highestAudibleHz ? frequencyHz : 0, seconds);
+  scheduleTone(frequencyHz <= highestAudibleHz ? frequencyHz : 0, seconds, startsAt, follows);
 }
 
 void PageSpeaker::stop() { cancelTones(); }

@@ -26,7 +26,7 @@ if ! scripts/windows.sh --test >"$log" 2>&1; then
 fi
 if ! { cmake -S tests/e2e/windows -B build-windows-e2e -G Ninja -DCMAKE_BUILD_TYPE=Debug \
          -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-         -DBRAINTEASERS_WINDOWS_PROGRAM="$PWD/build-windows/src/app/brainteasers.exe" &&
+         -DBRAINTEASERS_WINDOWS_PROGRAM="$PWD/build-windows/brainteasers.exe" &&
        cmake --build build-windows-e2e -j "$JOBS"; } >"$log" 2>&1; then
   grep -vE '^\[[0-9]+/[0-9]+\] ' "$log"
   echo "windows: 0 passed, 1 failed"

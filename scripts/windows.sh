@@ -16,13 +16,13 @@ cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64.cmake \
 targets=(brainteasers)
 [[ $testing == ON ]] && targets+=(unit_tests)
 cmake --build build-windows -j "$jobs" --target "${targets[@]}"
-x86_64-w64-mingw32-strip -o build-windows/brainteasers.exe build-windows/src/app/brainteasers.exe
 
 version=$(sed -n 's/^project(brainteasers VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 staging=build-windows/zip/brainteasers-$version
 rm -rf build-windows/zip
 mkdir -p "$staging"
-cp build-windows/brainteasers.exe "$staging/"
+# Without its symbols: a third of the size.
+x86_64-w64-mingw32-strip -o "$staging/brainteasers.exe" build-windows/brainteasers.exe
 cp README.md docs/keys.md "$staging/"
 zip=brainteasers-$version-windows.zip
 (cd build-windows/zip && cmake -E tar cf "../$zip" --format=zip "brainteasers-$version")

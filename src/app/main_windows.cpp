@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
   platform::windows::StandardOutput standardOutput;
   platform::windows::SystemClock clock;
   const std::unique_ptr<console::Speaker> speaker =
-      platform::windows::openSpeaker(commandLine.sound);
+      platform::windows::openSpeaker(commandLine.sound, clock);
   return app::runProgram(app::Platform{*window, *window, *window, clock, *speaker, standardInput,
                                        standardOutput, redirection, app::buildSettings::moduleName,
                                        app::buildSettings::catalogPhoneNumber});

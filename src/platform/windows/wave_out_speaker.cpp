@@ -5,9 +5,8 @@
 // tones that play() hands it; play() and stop() only take a mutex for a
 // moment and return at once.
 //
-// Timing: play() reckons when the program's tone channel starts each tone,
-// as the channel itself does: at once when nothing sounds, else as the tone
-// before ends. The schedule (tone_schedule.h) puts every frame at its time
+// Timing: the tone channel says when each tone starts, on its clock. The
+// schedule (tone_schedule.h) puts every frame at its time
 // and skips the frames that would be heard late, so a tone may start late
 // but never ends after the program's. When the next frame written will be
 // heard comes from the frames written that the device has not played yet.
@@ -50,7 +49,7 @@ enum class DeviceState { unused, opening, open, absent };
 
 // Drops the tones at the front that have ended by now. The one left first
 // then starts a run of its own, at the time it was given.
-void dropEnded(std::deque<console::Tone>& tones, console::SteadyTime now) {
+void dropEnded(std::deque<console::Tone>& tones, console::MonotonicTime now) {
   bool dropped = false;
   while (!tones.empty() && tones.front().endsAt() <= now) {
     tones.pop_front();
@@ -96,12 +95,12 @@ class Device {
 
   // Fills every block the device has done with, as far as the tones go.
   // False when the device does not take samples any more.
-  bool topUp(console::ToneSchedule& schedule) {
+  bool topUp(console::ToneSchedule& schedule, console::Clock& clock) {
     for (Block& block : blocks_) {
       if (schedule.framesLeft() == 0) return true;
       if (block.queued && (block.header.dwFlags & WHDR_DONE) == 0) continue;
       block.queued = false;
-      schedule.catchUp(nextFrameHeardAt());
+      schedule.catchUp(nextFrameHeardAt(clock));
       const auto frames =
           static_cast<std::size_t>(std::min<std::int64_t>(blockFrames, schedule.framesLeft()));
       if (frames == 0) return true;  // all of it came too late
@@ -158,10 +157,9 @@ class Device {
 
   // The clock is read after the device: a frame played in between makes
   // the time a little late, never early.
-  console::SteadyTime nextFrameHeardAt() {
+  console::MonotonicTime nextFrameHeardAt(console::Clock& clock) {
     const std::int64_t queued = std::max<std::int64_t>(framesWritten_ - framesPlayed(), 0);
-    return std::chrono::steady_clock::now() +
-           std::chrono::nanoseconds(queued * 1'000'000'000 / rateHz);
+    return clock.monotonic() + std::chrono::nanoseconds(queued * 1'000'000'000 / rateHz);
   }
 
   HWAVEOUT wave_;
@@ -176,18 +174,19 @@ class Device {
 // that a thread left running at the end of the run never touches freed
 // memory.
 struct WaveOutSpeaker::Shared {
+  console::Clock& clock;  // the tone channel's
   std::mutex mutex;
-  std::condition_variable finished;   // the thread has ended
-  HANDLE wake = nullptr;              // tones, stop or quit for the thread
-  std::deque<console::Tone> tones;    // handed over, not yet taken by the thread
-  console::SteadyTime lastToneEnd{};  // when the program's tone channel ends the last one
-  std::uint64_t stops = 0;            // every stop() counts one
+  std::condition_variable finished;  // the thread has ended
+  HANDLE wake = nullptr;             // tones, stop or quit for the thread
+  std::deque<console::Tone> tones;   // handed over, not yet taken by the thread
+  std::uint64_t stops = 0;           // every stop() counts one
   DeviceState deviceState = DeviceState::unused;
   bool quit = false;
   bool threadEnded = false;
   std::thread thread;
 
-  Shared() : wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  explicit Shared(console::Clock& toneClock)
+      : clock(toneClock), wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
   ~Shared() { CloseHandle(wake); }
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
@@ -227,7 +226,7 @@ void WaveOutSpeaker::Shared::serve(Device& device) {
       for (const console::Tone& tone : tones) schedule.add(tone);
       tones.clear();
     }
-    if (!device.topUp(schedule)) {
+    if (!device.topUp(schedule, clock)) {
       schedule.clear();
       device.stop();
     }
@@ -238,7 +237,7 @@ void WaveOutSpeaker::Shared::serve(Device& device) {
   }
 }
 
-WaveOutSpeaker::WaveOutSpeaker() : shared_(std::make_shared<Shared>()) {}
+WaveOutSpeaker::WaveOutSpeaker(console::Clock& clock) : shared_(std::make_shared<Shared>(clock)) {}
 
 WaveOutSpeaker::~WaveOutSpeaker() {
   std::unique_lock lock(shared_->mutex);
@@ -256,17 +255,14 @@ WaveOutSpeaker::~WaveOutSpeaker() {
   }
 }
 
-void WaveOutSpeaker::play(std::uint16_t divisor, std::uint32_t periods) {
-  const console::SteadyTime now = std::chrono::steady_clock::now();
+void WaveOutSpeaker::play(std::uint16_t divisor, std::uint32_t periods,
+                          std::chrono::nanoseconds startsAt, bool follows) {
   {
     const std::lock_guard lock(shared_->mutex);
     Shared& s = *shared_;
     if (s.deviceState == DeviceState::absent) return;
-    const bool follows = now < s.lastToneEnd;
-    const console::Tone tone{divisor, periods, follows ? s.lastToneEnd : now, follows};
-    s.lastToneEnd = tone.endsAt();
-    if (s.deviceState != DeviceState::open) dropEnded(s.tones, now);
-    s.tones.push_back(tone);
+    if (s.deviceState != DeviceState::open) dropEnded(s.tones, s.clock.monotonic());
+    s.tones.push_back(console::Tone{divisor, periods, startsAt, follows});
     if (s.deviceState == DeviceState::unused) {
       try {
         // The thread holds its own share of the state.
@@ -287,15 +283,14 @@ void WaveOutSpeaker::stop() {
   {
     const std::lock_guard lock(shared_->mutex);
     shared_->tones.clear();
-    shared_->lastToneEnd = console::SteadyTime{};
     ++shared_->stops;
   }
   SetEvent(shared_->wake);
 }
 
-std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted) {
+std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted, console::Clock& clock) {
   if (!soundWanted) return std::make_unique<console::SilentSpeaker>();
-  return std::make_unique<WaveOutSpeaker>();
+  return std::make_unique<WaveOutSpeaker>(clock);
 }
 
 }  // namespace platform::windows

@@ -33,6 +33,8 @@ if ! { cmake -S tests/e2e/windows -B build-windows-e2e -G Ninja -DCMAKE_BUILD_TY
   exit 1
 fi
 
+# A wineserver left from an earlier run goes with its prefix.
+wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # One wineserver for every test, kept running between them.

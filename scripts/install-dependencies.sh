@@ -14,9 +14,12 @@ package=(dpkg-dev file)
 # hardening-check. librsvg2-bin: the icons drawn again from their SVG.
 # ncurses-term and kitty-terminfo: the entries without Ss of the terminals
 # that take DECSCUSR; tmux: the brain-teaser played through in its pane.
+# mingw-w64 and Wine: the Windows edition, cross-built and tested
+# (scripts/test-windows.sh).
 test=(ninja-build clang-16 libclang-rt-16-dev clang-format libgtest-dev libbenchmark-dev
       libvterm-dev libfaketime screen tmux ncurses-term kitty-terminfo strace groff-base lintian
-      devscripts desktop-file-utils appstream librsvg2-bin)
+      devscripts desktop-file-utils appstream librsvg2-bin
+      g++-mingw-w64-x86-64-posix mingw-w64 wine wine64)
 
 case ${1:-} in
   build) exec "$(dirname "$0")/install-packages.sh" "${build[@]}" ;;

@@ -4,7 +4,8 @@
 # build-test), the install, the Debian packages and the recipes in any
 # order (build-package and scratch copies), AddressSanitizer and
 # UndefinedBehaviorSanitizer, clang 16, each fuzz target for a bounded time (FUZZ_SECONDS, default 60),
-# then the web page in headless Chromium. Each phase ends with a line
+# the web page in headless Chromium, then the Windows edition cross-built
+# with mingw-w64 and tested under Wine. Each phase ends with a line
 # "PHASE: N passed, M failed"; the last line of all, "N passed, M failed",
 # counts the whole run, and the exit code is 0 only when nothing failed.
 set -euo pipefail
@@ -176,6 +177,7 @@ phase "AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
 phase "clang 16" clang16
 phase "fuzzers" scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 phase "web page" scripts/test-web.sh
+phase "Windows under Wine" scripts/test-windows.sh
 
 echo "$passedInAll passed, $failedInAll failed"
 ((failedInAll == 0))

@@ -72,9 +72,9 @@ std::string usageText(const ProgramFacts& facts) {
          "Exit status: 0 after Q or when redirected input ends at the menu, 1 after a\n"
          "run-time error, 2 for a wrong command line, 130 after Ctrl+C while an answer\n"
          "is typed.\n"
-         "\n"
-         "The keys: brainteasers(6) and " +
-         std::string(facts.keysDocument) + ".\n";
+         "\n" +
+         std::string(facts.platformNotes) + (facts.platformNotes.empty() ? "" : "\n") +
+         "The keys: brainteasers(6) and " + std::string(facts.keysDocument) + ".\n";
 }
 
 std::string versionText(const ProgramFacts& facts) {

@@ -36,6 +36,9 @@ CommandLine readCommandLine(int argc, char* argv[], const CommandLineEnvironment
 struct ProgramFacts {
   std::string_view version;
   std::string_view keysDocument;  // where the list of keys is installed
+  // What differs on this platform, a paragraph of its own; empty where
+  // nothing does.
+  std::string_view platformNotes = {};
 };
 
 // For every action but run: writes the help or the version to standard

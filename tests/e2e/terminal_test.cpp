@@ -313,6 +313,12 @@ TEST(Terminal, SignalsBlockedByTheParentAreTheProgramsOwn) {
 // As `ulimit -n 4`: the terminal's descriptor can be had, the pipe that
 // tells of resizes cannot; the run ends before it sends the terminal a byte.
 TEST(Terminal, WithoutTheResizeChannelTheRunEndsAtTheStartSayingSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime needs descriptors of its own (to read the
+  // process's memory map when it checks a virtual call), so under four it
+  // reports faults that are not there. The other builds run this case.
+  GTEST_SKIP() << "needs descriptors that the sanitizers' runtime takes";
+#endif
   Options options;
   options.openFileLimit = 4;
   Session session(options);

@@ -1,8 +1,11 @@
 // Bytes the terminal writer sends: to draw the main menu, to scroll the
 // text window by one row, to echo one typed character and to reject an
 // answer at the bottom of the window (three rows scrolled), to draw that
-// screen again after a resize and after a stop; and the time it takes to
-// plan the menu, an echo and a frame of one changed cell.
+// screen again after a resize and after a stop; on terminals of fewer than
+// 24 rows, where a view of the window follows the cursor, a worked step
+// that moves the view, one at the bottom of the window and an answer
+// rejected on the row above it; and the time it takes to plan the menu, an
+// echo and a frame of one changed cell.
 //
 // The fewest bytes for the rejected answer are those of a program that
 // writes it as text: CR and an LF per row from the end of the typed line,
@@ -115,9 +118,34 @@ struct Figures {
 
 constexpr std::string_view agePrompt = "what is your AGE in years? = ";
 constexpr std::string_view redo = "Redo from start";
+constexpr std::string_view workedStep = "let's multiply that by 2: 35 x 2 = 70 ";
 
 std::size_t fewestRejectedAnswerBytes() {
   return std::string("\r\n\n").size() + redo.size() + 2 + agePrompt.size();
+}
+
+// A worked step as a trick prints it: a line, then the line end; the
+// bytes of its frame.
+std::size_t printStep(MenuConsole& menu) {
+  menu.console.printText(workedStep);
+  menu.console.endLine();
+  menu.console.present();
+  return menu.takeBytes();
+}
+
+// The typed answer rejected: the line end, a blank line, the message and the
+// prompt again, waiting for typing; the bytes of its frame.
+std::size_t rejectAnswer(MenuConsole& menu) {
+  console::Console& console = menu.console;
+  console.hideCursorMark();
+  console.endLine();
+  console.endLine();
+  console.printText(redo);
+  console.endLine();
+  console.printText(agePrompt);
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  return menu.takeBytes();
 }
 
 Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size) {
@@ -133,11 +161,7 @@ Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size
   console.present();
   figures.scrollBytes = menu.takeBytes();
 
-  // A worked step as a trick prints it: a line, then the line end.
-  console.printText("let's multiply that by 2: 35 x 2 = 70 ");
-  console.endLine();
-  console.present();
-  figures.printAndScrollBytes = menu.takeBytes();
+  figures.printAndScrollBytes = printStep(menu);
 
   // The line editor waits with the cursor shown; one typed character.
   console.printText(agePrompt);
@@ -150,22 +174,13 @@ Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size
   console.present();
   figures.echoBytes = menu.takeBytes();
 
-  // "3x" rejected: the line end, a blank line, the message and the prompt
-  // again, three rows scrolled.
+  // "3x" rejected at the bottom of the window: three rows scrolled.
   console.hideCursorMark();
   console.writeGlyph('x');
   console.showCursorMark(console::CursorShape::thinUnderline);
   console.present();
   menu.takeBytes();
-  console.hideCursorMark();
-  console.endLine();
-  console.endLine();
-  console.printText(redo);
-  console.endLine();
-  console.printText(agePrompt);
-  console.showCursorMark(console::CursorShape::thinUnderline);
-  console.present();
-  figures.rejectedAnswerBytes = menu.takeBytes();
+  figures.rejectedAnswerBytes = rejectAnswer(menu);
 
   // That screen drawn again: after a resize that ends at the size it
   // started from, and after the program was stopped and continued (others
@@ -175,6 +190,44 @@ Figures measure(terminal::TerminalFeatures features, terminal::TerminalSize size
   writer.invalidate();
   writer.resize(size);
   figures.continueBytes = writer.frame(console.screen()).size();
+  return figures;
+}
+
+struct ViewFigures {
+  std::size_t stepMovingViewBytes = 0;
+  std::size_t stepAtBottomBytes = 0;
+  std::size_t rejectedMovingViewBytes = 0;
+};
+
+// Worked steps printed below the menu, as a trick does, each shown, until
+// the output stands on `row`.
+void printStepsUpTo(MenuConsole& menu, int row) {
+  while (menu.console.cursorRow() < row) printStep(menu);
+}
+
+ViewFigures measureView(terminal::TerminalFeatures features, int rows) {
+  ViewFigures figures;
+  {
+    // The view ends at row 23; the step printed there takes the output to
+    // row 24, and the view one row down with it.
+    MenuConsole menu(features, {rows, console::screenColumns});
+    printStepsUpTo(menu, 23);
+    figures.stepMovingViewBytes = printStep(menu);
+    // The next step scrolls the window; the view stays at its bottom.
+    figures.stepAtBottomBytes = printStep(menu);
+  }
+  // "3x" typed at the prompt on row 23 and rejected: the view moves one
+  // row and the window scrolls twice, in one frame.
+  MenuConsole menu(features, {rows, console::screenColumns});
+  console::Console& console = menu.console;
+  printStepsUpTo(menu, 23);
+  console.printText(agePrompt);
+  console.writeGlyph('3');
+  console.writeGlyph('x');
+  console.showCursorMark(console::CursorShape::thinUnderline);
+  console.present();
+  menu.takeBytes();
+  figures.rejectedMovingViewBytes = rejectAnswer(menu);
   return figures;
 }
 
@@ -214,6 +267,17 @@ int main() {
           static_cast<double>(figures.rejectedAnswerBytes) /
               static_cast<double>(fewestRejectedAnswerBytes()),
           figures.resizeBytes, figures.continueBytes);
+    }
+  }
+
+  for (int rows : {23, 16, 12}) {
+    for (const auto& terminal : terminals) {
+      const ViewFigures figures = measureView(terminal.features, rows);
+      std::printf(
+          "%-13s  80x%-3d worked step moving the view %zu bytes, worked step at the bottom %zu, "
+          "rejected answer moving the view %zu\n",
+          terminal.name, rows, figures.stepMovingViewBytes, figures.stepAtBottomBytes,
+          figures.rejectedMovingViewBytes);
     }
   }
 

@@ -78,16 +78,19 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
   return false;
 }
 
-// The model row a terminal of fewer than 25 rows shows on its row 1 just
-// after a resize: its rows of the text window end at the cursor's row (the
-// mark's, else the output's), or start at row 1; while row 25 holds
-// anything but blanks or the cursor mark stands there, the last rows, unless
-// the mark would leave the view.
-int firstShownRow(const Screen& screen, int terminalRows) {
+// The model row a terminal of fewer than 25 rows shows on its row 1, for a
+// view whose first row of the text window was `top` (1 just after a
+// resize), which it leaves where the view now starts: the view holds the
+// cursor's row (the mark's, else the output's), moving from `top` only as
+// far as that takes; while row 25 holds anything but blanks or the cursor
+// mark stands there, it shows the last rows, unless the mark would leave it.
+int followView(const Screen& screen, int terminalRows, int& top) {
   if (terminalRows >= console::screenRows) return 1;
   const console::CursorMark& mark = screen.cursorMark();
   const int cursorRow =
       std::min(mark.visible ? mark.row : screen.outputRow(), console::windowBottom);
+  top = std::min(std::clamp(top, std::max(1, cursorRow - terminalRows + 1), cursorRow),
+                 console::windowBottom - terminalRows + 1);
   bool holds = mark.visible && mark.row == console::screenRows;
   for (int column = 1; column <= console::screenColumns; ++column) {
     const std::uint8_t code = screen.cell(console::screenRows, column).character;
@@ -96,19 +99,26 @@ int firstShownRow(const Screen& screen, int terminalRows) {
   if (holds && (!mark.visible || console::screenRows - mark.row < terminalRows)) {
     return console::screenRows - terminalRows + 1;
   }
-  return std::max(1, cursorRow - terminalRows + 1);
+  return top;
 }
 
-// Every difference between what the terminal shows and the model (with the
-// cells outside the 80 x 25 blank in the terminal's default colours,
-// whatever the border), at most a few.
-std::string differences(const VirtualTerminal& terminal, const Screen& screen, ColourMode mode) {
+// The same just after a resize: the view's rows of the text window end at
+// the cursor's row, or start at row 1.
+int firstShownRow(const Screen& screen, int terminalRows) {
+  int top = 1;
+  return followView(screen, terminalRows, top);
+}
+
+// Every difference between what the terminal shows and the model from row
+// `firstRow` on (with the cells outside the 80 x 25 blank in the terminal's
+// default colours, whatever the border), at most a few.
+std::string differences(const VirtualTerminal& terminal, const Screen& screen, ColourMode mode,
+                        int firstRow) {
   std::ostringstream found;
   int count = 0;
   auto report = [&](int row, int column, const std::string& what) {
     if (++count <= 5) found << " (" << row << "," << column << "): " << what << ";";
   };
-  const int firstRow = firstShownRow(screen, terminal.rows());
   for (int row = 1; row <= terminal.rows(); ++row) {
     const int modelRow = row + firstRow - 1;
     for (int column = 1; column <= terminal.columns(); ++column) {
@@ -243,8 +253,12 @@ struct Rig {
     terminal.resize(size.rows, size.columns);
     writer.resize(size);
   }
+  // Against the view as it stands just after a resize, or from `firstRow`.
   std::string differences(const Screen& screen) const {
-    return ::differences(terminal, screen, mode);
+    return differences(screen, firstShownRow(screen, terminal.rows()));
+  }
+  std::string differences(const Screen& screen, int firstRow) const {
+    return ::differences(terminal, screen, mode, firstRow);
   }
 
   TerminalWriter writer;
@@ -328,47 +342,55 @@ TEST(TerminalWriterTest, DrawsEveryCellInEveryColourModeAndSize) {
   }
 }
 
+struct Random {
+  explicit Random(unsigned seed) : engine(seed) {}
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine); }
+  std::mt19937 engine;
+};
+
+// One change of any kind: a scroll, a row filled, the cursor mark, the
+// border, or a run of cells.
+void changeAtRandom(Screen& screen, Random& random) {
+  auto pick = [&random](int low, int high) { return random.pick(low, high); };
+  // Mostly text in the screen's own colours, as the program writes.
+  const auto attribute = static_cast<std::uint8_t>(pick(0, 9) < 7 ? 0x40 : pick(0, 255));
+  switch (pick(0, 9)) {
+    case 0: screen.scrollWindowUp(attribute); break;
+    case 1: screen.fillRow(pick(1, 25), console::Cell{' ', attribute}); break;
+    case 2:
+      screen.setCursorMark({pick(0, 1) == 1, pick(1, 25), pick(1, 80),
+                            pick(0, 1) == 1 ? console::CursorShape::lowerHalf
+                                            : console::CursorShape::thinUnderline});
+      break;
+    case 3:
+      if (pick(0, 5) == 0) screen.setBorder(static_cast<std::uint8_t>(pick(0, 15)));
+      break;
+    default: {
+      const int row = pick(1, 25);
+      const int first = pick(1, 80);
+      const int length = pick(1, 20);
+      for (int column = first; column <= std::min(80, first + length); ++column) {
+        screen.setCell(
+            row, column,
+            console::Cell{static_cast<std::uint8_t>(pick(0, 3) == 0 ? ' ' : pick(0, 255)),
+                          attribute});
+      }
+    }
+  }
+}
+
 // Random changes of every kind, frame after frame, against the model: the
 // writer looks only at the rows the model damaged since the last frame.
 TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
   for (const ColourTerminal& kind : colourTerminals) {
     for (TerminalSize size : sizes) {
       for (unsigned seed : {1u, 2u}) {
-        std::mt19937 random(seed);
-        auto pick = [&random](int low, int high) {
-          return std::uniform_int_distribution<int>(low, high)(random);
-        };
+        Random random(seed);
         Rig rig(kind, size);
         Screen screen = menuScreen();
         for (int frame = 0; frame < 40; ++frame) {
-          const int changes = pick(1, 12);
-          for (int change = 0; change < changes; ++change) {
-            // Mostly text in the screen's own colours, as the program writes.
-            const auto attribute = static_cast<std::uint8_t>(pick(0, 9) < 7 ? 0x40 : pick(0, 255));
-            switch (pick(0, 9)) {
-              case 0: screen.scrollWindowUp(attribute); break;
-              case 1: screen.fillRow(pick(1, 25), console::Cell{' ', attribute}); break;
-              case 2:
-                screen.setCursorMark({pick(0, 1) == 1, pick(1, 25), pick(1, 80),
-                                      pick(0, 1) == 1 ? console::CursorShape::lowerHalf
-                                                      : console::CursorShape::thinUnderline});
-                break;
-              case 3:
-                if (pick(0, 5) == 0) screen.setBorder(static_cast<std::uint8_t>(pick(0, 15)));
-                break;
-              default: {
-                const int row = pick(1, 25);
-                const int first = pick(1, 80);
-                const int length = pick(1, 20);
-                for (int column = first; column <= std::min(80, first + length); ++column) {
-                  screen.setCell(
-                      row, column,
-                      console::Cell{static_cast<std::uint8_t>(pick(0, 3) == 0 ? ' ' : pick(0, 255)),
-                                    attribute});
-                }
-              }
-            }
-          }
+          const int changes = random.pick(1, 12);
+          for (int change = 0; change < changes; ++change) changeAtRandom(screen, random);
           const std::string bytes = rig.present(screen);
           ASSERT_EQ(rig.differences(screen), "")
               << "frame " << frame << ", seed " << seed << ", " << describe(kind, size)
@@ -377,6 +399,117 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactly) {
           // As the console does once the display has shown the model.
           screen.clearDamage();
         }
+      }
+    }
+  }
+}
+
+// A line printed as the program prints it, black on red where the output
+// stands: its text, then the line end, which on row 24 scrolls the window.
+void printLine(Screen& screen, std::string_view text) {
+  const int row = screen.outputRow();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    screen.setCell(row, static_cast<int>(i) + 1,
+                   console::Cell{static_cast<std::uint8_t>(text[i]), 0x40});
+  }
+  if (row == console::windowBottom) {
+    screen.scrollWindowUp(0x40);
+  } else {
+    screen.setOutputPosition(row + 1, 1);
+  }
+}
+
+std::string stepText(int number) {
+  return "let's multiply that by " + std::to_string(number) + ": 35 x " + std::to_string(number) +
+         " = " + std::to_string(35 * number) + " ";
+}
+
+// On fewer rows the view follows the output and the cursor mark down and up
+// the window, while the window scrolls under it and the rows change at
+// random, and the terminal's size changes between the heights.
+TEST(TerminalWriterTest, FollowsRandomChangesExactlyAsTheViewMoves) {
+  const int heights[] = {23, 16, 12};
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (const int rows : heights) {
+      for (unsigned seed : {1u, 2u, 3u}) {
+        Random random(seed);
+        Rig rig(kind, {rows, 80});
+        Screen screen = menuScreen();
+        screen.setOutputPosition(17, 1);
+        int top = 1;
+        for (int frame = 0; frame < 60; ++frame) {
+          if (frame == 30) {
+            const int resized = heights[static_cast<std::size_t>(random.pick(0, 2))];
+            rig.resize({resized, 80});
+            top = 1;
+          }
+          // Mostly lines printed, now and then several to a frame; the
+          // output jumps now and then; the rest changes at random.
+          const int changes = random.pick(1, 4);
+          for (int change = 0; change < changes; ++change) {
+            switch (random.pick(0, 5)) {
+              case 0: changeAtRandom(screen, random); break;
+              case 1: screen.setOutputPosition(random.pick(1, console::windowBottom), 1); break;
+              case 2:
+                screen.setCursorMark({false, 1, 1, console::CursorShape::thinUnderline});
+                break;
+              default: printLine(screen, stepText(frame));
+            }
+          }
+          const std::string bytes = rig.present(screen);
+          const int firstRow = followView(screen, rig.terminal.rows(), top);
+          ASSERT_EQ(rig.differences(screen, firstRow), "")
+              << "frame " << frame << ", seed " << seed << ", view from row " << firstRow << ", "
+              << describe(kind, {rig.terminal.rows(), 80}) << ", bytes " << printable(bytes);
+          ASSERT_EQ(rig.writer.frame(screen), "") << "frame " << frame << ", seed " << seed;
+          screen.clearDamage();
+        }
+      }
+    }
+  }
+}
+
+// On fewer rows the view moving down, alone or with the window scrolling
+// under it, is replayed as a scroll of the terminal: the rows that stay in
+// view are not drawn again, so a worked step costs about what it does on 25
+// rows, where every row of the window is in view.
+TEST(TerminalWriterTest, AViewMovingDownIsReplayedAsATerminalScroll) {
+  const struct Case {
+    const char* what;
+    int outputRow;  // before the frame, at the view's last row
+    int lines;      // printed in the frame
+    std::size_t mostBytes;
+    // Without bce each freed row is written blank by blank.
+    std::size_t mostBytesWithoutBce;
+  } cases[] = {
+      {"a step moving the view one row", 23, 1, 100, 200},
+      {"a step at the window's bottom", 24, 1, 100, 200},
+      {"three steps moving the view, scrolling twice", 23, 3, 200, 450},
+      {"three steps moving the view as far as it goes", 21, 3, 200, 450},
+  };
+  for (const ColourTerminal& kind : colourTerminals) {
+    for (const int rows : {23, 16, 12}) {
+      for (const Case& c : cases) {
+        Rig rig(kind, {rows, 80});
+        // Every row of the window holds a step of its own: drawing the
+        // rows again would cost hundreds of bytes.
+        Screen screen;
+        for (int row = 1; row <= console::screenRows; ++row) {
+          screen.fillRow(row, console::Cell{' ', 0x40});
+        }
+        screen.setOutputPosition(1, 1);
+        for (int row = 1; row <= console::windowBottom; ++row) printLine(screen, stepText(row));
+        screen.setOutputPosition(c.outputRow, 1);
+        screen.fillRow(c.outputRow, console::Cell{' ', 0x40});
+        rig.present(screen);
+        for (int line = 0; line < c.lines; ++line) printLine(screen, stepText(100 + line));
+        const std::string frame = rig.present(screen);
+        const std::string context =
+            std::string(c.what) + ", " + describe(kind, {rows, 80}) + ", bytes " + printable(frame);
+        // The output stands at the view's last row.
+        EXPECT_EQ(rig.differences(screen), "") << context;
+        EXPECT_LE(frame.size(), kind.backgroundErase ? c.mostBytes : c.mostBytesWithoutBce)
+            << context;
       }
     }
   }

@@ -211,34 +211,32 @@ Plan TerminalWriter::planAfterClear(std::uint8_t border,
   return *best;
 }
 
-Plan TerminalWriter::planAfterScroll(std::uint64_t scrolls, std::uint8_t blankBackground,
+Plan TerminalWriter::planAfterScroll(int rows, std::uint8_t blankBackground, int bottom,
                                      ScrolledRows scrolledRows,
                                      std::optional<CursorPosition> finalCursor) {
-  // LFs on the bottom row of the scrolled rows; the terminal blanks each
-  // freed row in the current background (or, without bce, the default one),
-  // right of column 80 too. The window alone scrolls inside margins set and
-  // reset in the same frame. The whole screen needs no margins, so it leaves
-  // nothing to undo if the program is killed half-way, but it moves row 25
-  // up into the window: the planner then redraws whatever that leaves wrong
-  // (nothing when row 25 was blank).
+  // LFs on the bottom row of the scrolled rows (rows 1 to `bottom` of the
+  // terminal); the terminal blanks each freed row in the current background
+  // (or, without bce, the default one), right of column 80 too. The rows
+  // that show the window alone scroll inside margins set and reset in the
+  // same frame. All of the terminal's rows need no margins, so they leave
+  // nothing to undo if the program is killed half-way, but they move row 25,
+  // where it shows, up with the window: the planner then redraws whatever
+  // that leaves wrong (nothing when row 25 was blank).
   const std::uint8_t erased = erasedBackground(blankBackground);
   const PenChange pen = changePen(features_.colourMode, pen_, {std::nullopt, erased, std::nullopt});
-  const int rows = static_cast<int>(scrolls);
-  const bool wholeScreen = scrolledRows == ScrolledRows::wholeScreen;
-  const int bottom = wholeScreen ? screenRows : windowBottom;
   std::string bytes = pen.bytes;
   CursorPosition after;  // unknown once the margins have moved the cursor
-  if (wholeScreen) {
-    after = {screenRows, 1};
+  if (scrolledRows == ScrolledRows::wholeTerminal) {
+    after = {bottom, 1};
     bytes += cursorMove(cursor_, after) + std::string(static_cast<std::size_t>(rows), '\n');
   } else {
-    bytes += scrollMargins(windowTop, windowBottom) + cursorPosition(windowBottom, 1) +
+    bytes += scrollMargins(1, bottom) + cursorPosition(bottom, 1) +
              std::string(static_cast<std::size_t>(rows), '\n') + resetScrollMargins;
   }
 
   ShownCells scrolled = shown_;
   PlanStart start = startWithOutside(after, pen.pen, shownBorder_);
-  for (int row = windowTop; row <= bottom; ++row) {
+  for (int row = 1; row <= bottom; ++row) {
     const bool freed = row > bottom - rows;
     for (int column = 1; column <= screenColumns; ++column) {
       cellAt(scrolled, row, column) =
@@ -250,6 +248,16 @@ Plan TerminalWriter::planAfterScroll(std::uint64_t scrolls, std::uint8_t blankBa
                         finalCursor);
   prepend(std::move(bytes), plan);
   return plan;
+}
+
+std::uint8_t TerminalWriter::commonBackground(int firstRow, int lastRow) const {
+  std::array<int, defaultColour + 1> cells{};
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = 1; column <= screenColumns; ++column) {
+      ++cells[cellAt(wanted_, row, column).background];
+    }
+  }
+  return static_cast<std::uint8_t>(std::max_element(cells.begin(), cells.end()) - cells.begin());
 }
 
 std::string TerminalWriter::frame(const console::Screen& screen) {
@@ -283,17 +291,35 @@ std::string TerminalWriter::frame(const console::Screen& screen) {
     auto consider = [&best](Plan candidate) {
       if (candidate.bytes.size() < best.bytes.size()) best = std::move(candidate);
     };
-    // The window scrolls on the terminal only where the view shows it from
-    // row 1, then and now.
+    // What the terminal shows moves up by the window's scrolls and by the
+    // view's move down, together: replayed as a scroll of the terminal's
+    // rows that show the window, or of all its rows, unless every row of
+    // the window shown moves out.
     const std::uint64_t scrolls = screen.scrollCount() - shownScrollCount_;
-    if (screen.scrollCount() > shownScrollCount_ && scrolls < windowRows && firstRow == 1 &&
-        shownFirstRow_ == 1) {
-      const auto blankBackground =
-          shownColour(static_cast<std::uint8_t>((screen.scrollBlankAttribute() >> 4) & 7));
-      consider(planAfterScroll(scrolls, blankBackground, ScrolledRows::window, finalCursor));
-      // On a taller terminal an LF on row 25 would not scroll.
-      if (size_.rows == screenRows) {
-        consider(planAfterScroll(scrolls, blankBackground, ScrolledRows::wholeScreen, finalCursor));
+    const int windowRowsShown = std::min(shownRows(), windowBottom - firstRow + 1);
+    const int shift =
+        scrolls < windowRows ? static_cast<int>(scrolls) + firstRow - shownFirstRow_ : 0;
+    if (shift > 0 && shift < windowRowsShown) {
+      // The freed rows are blanked as the model's scroll blanked its own,
+      // or, where only the view moved, in what most of the rows coming
+      // into view show.
+      const std::uint8_t blankBackground =
+          scrolls > 0
+              ? shownColour(static_cast<std::uint8_t>((screen.scrollBlankAttribute() >> 4) & 7))
+              : commonBackground(shownRows() - shift + 1, shownRows());
+      // LFs on the terminal's last row scroll all of it: on 25 rows (an LF
+      // below row 25 would not scroll the screen), and on fewer wherever the
+      // view is off the window's top; at the top the window's margins serve.
+      const bool viewAtTop = firstRow == 1 && shownFirstRow_ == 1;
+      const bool wholeTerminal =
+          size_.rows == screenRows || (size_.rows < screenRows && !viewAtTop);
+      if (!wholeTerminal || windowRowsShown < size_.rows) {
+        consider(planAfterScroll(shift, blankBackground, windowRowsShown, ScrolledRows::window,
+                                 finalCursor));
+      }
+      if (wholeTerminal) {
+        consider(planAfterScroll(shift, blankBackground, size_.rows, ScrolledRows::wholeTerminal,
+                                 finalCursor));
       }
     }
     // A clear costs at least its ED and a byte for every cell it leaves

@@ -23,7 +23,10 @@
 // than 80 columns, the writer shows a notice asking for 80 x 12 instead
 // and draws the model again, exactly, once the terminal is large enough. A scroll of the model's
 // text window is replayed as a scroll of rows 1 to 24, or, on a terminal of exactly 25 rows where
-// that costs less, as a scroll of the whole screen followed by redrawing row 25. Without
+// that costs less, as a scroll of the whole screen followed by redrawing row 25. On fewer rows the
+// view moving down is replayed the same way, together with the window's scrolls: the terminal's
+// rows scroll by their sum, and only the rows that come into view and those the model changed
+// are drawn. Without
 // background-colour erase (bce) no erase is ever sent while the pen has a
 // background other than the default: blanks are written in the pen
 // instead. Every cell goes out as its code page 437 glyph in UTF-8, so no
@@ -118,9 +121,13 @@ class TerminalWriter {
   // after a clear or a scroll.
   Plan planFromShadow(console::RowSet rows, std::optional<CursorPosition> finalCursor);
   Plan planAfterClear(std::uint8_t border, std::optional<CursorPosition> finalCursor);
-  enum class ScrolledRows { window, wholeScreen };
-  Plan planAfterScroll(std::uint64_t scrolls, std::uint8_t blankBackground,
+  // The terminal's rows 1 to `bottom` scrolled up by `rows`: inside scroll
+  // margins, or as all of the terminal's rows (then `bottom` is its last).
+  enum class ScrolledRows { window, wholeTerminal };
+  Plan planAfterScroll(int rows, std::uint8_t blankBackground, int bottom,
                        ScrolledRows scrolledRows, std::optional<CursorPosition> finalCursor);
+  // The background most cells of wanted_'s rows `firstRow` to `lastRow` have.
+  std::uint8_t commonBackground(int firstRow, int lastRow) const;
   PlanSettings settings(std::uint8_t border) const;
 
   TerminalFeatures features_;

@@ -28,7 +28,12 @@ constexpr std::string_view windowsNotes =
 int main(int argc, char* argv[]) {
   // Help, the version and a wrong command line end here, before the console
   // or the sound device is touched.
-  const app::CommandLine commandLine = app::readCommandLine(argc, argv, std::getenv("NO_COLOR"));
+  // Windows' own SSH server sets the same variables as any other.
+  const app::CommandLine commandLine =
+      app::readCommandLine(argc, argv,
+                           {.noColor = std::getenv("NO_COLOR"),
+                            .sshSession = std::getenv("SSH_CONNECTION") != nullptr ||
+                                          std::getenv("SSH_TTY") != nullptr});
   if (commandLine.action != app::CommandLineAction::run) {
     // The zip holds the list of keys beside the program.
     return app::answerCommandLine(commandLine, {app::buildSettings::version,

@@ -96,18 +96,6 @@ Moment measure(e2e::Session& session, const std::string& name) {
           residentByMapping(pid, std::filesystem::canonical(BRAINTEASERS_BINARY).string())};
 }
 
-bool waitForLine(e2e::Session& session, const std::string& text,
-                 std::chrono::milliseconds deadline) {
-  return session.waitUntil(
-      [&] {
-        for (int row = 1; row <= 24; ++row) {
-          if (session.rowText(row).find(text) != std::string::npos) return true;
-        }
-        return false;
-      },
-      deadline);
-}
-
 std::optional<std::vector<Moment>> throughARun(const std::vector<std::string>& environment) {
   e2e::Options options;
   options.environment = environment;
@@ -116,12 +104,12 @@ std::optional<std::vector<Moment>> throughARun(const std::vector<std::string>& e
   if (!figures::waitForMenu(session, figures::Clock::now()).shown) return std::nullopt;
   moments.push_back(measure(session, "at the menu"));
   session.type("1");
-  if (!waitForLine(session, "Pick a number from 1 to 9 =", 5s)) return std::nullopt;
+  if (!session.waitForLine("Pick a number from 1 to 9 =", 5s)) return std::nullopt;
   // The tone lasts half a second; the device is played out by then.
   session.waitUntil([] { return false; }, 1s);
   moments.push_back(measure(session, "after the first tone"));
   session.type("7\r");
-  if (!waitForLine(session, "you wanna try another?", 20s)) return std::nullopt;
+  if (!session.waitForLine("you wanna try another?", 20s)) return std::nullopt;
   session.type("n\r");
   if (!figures::waitForMenu(session, figures::Clock::now()).shown) return std::nullopt;
   moments.push_back(measure(session, "after a whole brain-teaser, at the menu"));

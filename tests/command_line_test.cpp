@@ -1,5 +1,6 @@
 // The command line and NO_COLOR: which action they ask for, which opt-outs
-// they turn on, and what a wrong one is told.
+// they turn on, and what a wrong one is told. The help's last line names
+// where the keys are told on the platform.
 
 #include "app/command_line.h"
 
@@ -101,6 +102,23 @@ TEST(CommandLineTest, AnUnknownOptionOrAStrayArgumentIsMisuseNamingIt) {
     const app::CommandLine commandLine = read(c.arguments);
     EXPECT_EQ(commandLine.action, CommandLineAction::misuse);
     EXPECT_EQ(commandLine.problem, c.problem);
+  }
+}
+
+TEST(CommandLineTest, TheHelpNamesTheManualPageOnlyWhereThereIsOne) {
+  const struct Case {
+    app::ProgramFacts facts;
+    std::string lastLine;
+  } cases[] = {
+      {{.version = "1", .manualPage = "brainteasers(6)", .keysDocument = "/usr/share/keys.md"},
+       "The keys: brainteasers(6) and /usr/share/keys.md.\n"},
+      {{.version = "1", .keysDocument = "keys.md beside brainteasers.exe", .platformNotes = "N\n"},
+       "The keys: keys.md beside brainteasers.exe.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string help = app::usageText(c.facts);
+    const std::size_t lastLine = help.rfind('\n', help.size() - 2) + 1;
+    EXPECT_EQ(help.substr(lastLine), c.lastLine) << help;
   }
 }
 

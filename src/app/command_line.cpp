@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -26,6 +27,12 @@ CommandLine misuse(std::string problem) {
 }
 
 }  // namespace
+
+CommandLineEnvironment readCommandLineEnvironment() {
+  return {
+      .noColor = std::getenv("NO_COLOR"),
+      .sshSession = std::getenv("SSH_CONNECTION") != nullptr || std::getenv("SSH_TTY") != nullptr};
+}
 
 CommandLine readCommandLine(int argc, char* argv[], const CommandLineEnvironment& environment) {
   CommandLine commandLine;
@@ -74,7 +81,9 @@ std::string usageText(const ProgramFacts& facts) {
          "is typed.\n"
          "\n" +
          std::string(facts.platformNotes) + (facts.platformNotes.empty() ? "" : "\n") +
-         "The keys: brainteasers(6) and " + std::string(facts.keysDocument) + ".\n";
+         "The keys: " +
+         (facts.manualPage.empty() ? std::string() : std::string(facts.manualPage) + " and ") +
+         std::string(facts.keysDocument) + ".\n";
 }
 
 std::string versionText(const ProgramFacts& facts) {

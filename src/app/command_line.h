@@ -28,6 +28,9 @@ struct CommandLineEnvironment {
   bool sshSession = false;
 };
 
+// NO_COLOR, SSH_CONNECTION and SSH_TTY as the run finds them.
+CommandLineEnvironment readCommandLineEnvironment();
+
 // The arguments through getopt_long; of --sound and --no-sound the last
 // given counts.
 CommandLine readCommandLine(int argc, char* argv[], const CommandLineEnvironment& environment);
@@ -35,6 +38,8 @@ CommandLine readCommandLine(int argc, char* argv[], const CommandLineEnvironment
 // What --help and --version tell of the build.
 struct ProgramFacts {
   std::string_view version;
+  // The manual page that tells the keys; empty where the platform has none.
+  std::string_view manualPage = {};
   std::string_view keysDocument;  // where the list of keys is installed
   // What differs on this platform, a paragraph of its own; empty where
   // nothing does.

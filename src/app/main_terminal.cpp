@@ -1,7 +1,6 @@
 // brainteasers in a terminal: the program on a POSIX terminal, its sound
 // device, its clock and its standard streams.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,16 +21,15 @@ int main(int argc, char* argv[]) {
   // Help, the version and a wrong command line end here, before the terminal
   // or the sound device is touched.
   const app::CommandLine commandLine =
-      app::readCommandLine(argc, argv,
-                           {.noColor = std::getenv("NO_COLOR"),
-                            .sshSession = std::getenv("SSH_CONNECTION") != nullptr ||
-                                          std::getenv("SSH_TTY") != nullptr});
+      app::readCommandLine(argc, argv, app::readCommandLineEnvironment());
   if (commandLine.action != app::CommandLineAction::run) {
     // Run from its build tree, the program has no installed list of keys.
     const std::string keysDocument =
         platform::posix::installedDocument(app::buildSettings::documentsFromProgram, "keys.md")
             .value_or("docs/keys.md in the sources");
-    return app::answerCommandLine(commandLine, {app::buildSettings::version, keysDocument});
+    return app::answerCommandLine(commandLine, {.version = app::buildSettings::version,
+                                                .manualPage = "brainteasers(6)",
+                                                .keysDocument = keysDocument});
   }
   // Then the terminal, so that one that cannot show the screen is refused
   // before anything else is touched.

@@ -1,7 +1,6 @@
 // brainteasers in a Windows console: the program on the console window, its
 // sound device, its clock and its standard streams.
 
-#include <cstdlib>
 #include <memory>
 
 #include "app/build_settings.h"
@@ -28,16 +27,13 @@ constexpr std::string_view windowsNotes =
 int main(int argc, char* argv[]) {
   // Help, the version and a wrong command line end here, before the console
   // or the sound device is touched.
-  // Windows' own SSH server sets the same variables as any other.
   const app::CommandLine commandLine =
-      app::readCommandLine(argc, argv,
-                           {.noColor = std::getenv("NO_COLOR"),
-                            .sshSession = std::getenv("SSH_CONNECTION") != nullptr ||
-                                          std::getenv("SSH_TTY") != nullptr});
+      app::readCommandLine(argc, argv, app::readCommandLineEnvironment());
   if (commandLine.action != app::CommandLineAction::run) {
-    // The zip holds the list of keys beside the program.
-    return app::answerCommandLine(commandLine, {app::buildSettings::version,
-                                                "keys.md beside brainteasers.exe", windowsNotes});
+    // No manual page here: the zip holds the list of keys beside the program.
+    return app::answerCommandLine(commandLine, {.version = app::buildSettings::version,
+                                                .keysDocument = "keys.md beside brainteasers.exe",
+                                                .platformNotes = windowsNotes});
   }
   const console::Redirection redirection = platform::windows::redirection();
   const std::unique_ptr<platform::windows::ConsoleWindow> window =

@@ -363,6 +363,17 @@ bool Session::waitForText(int row, int column, std::string_view text, std::chron
       deadline);
 }
 
+bool Session::waitForLine(std::string_view text, std::chrono::milliseconds deadline) {
+  return waitUntil(
+      [&] {
+        for (int row = 1; row <= 24; ++row) {
+          if (rowText(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      deadline);
+}
+
 std::optional<ExitStatus> Session::waitForExit(std::chrono::milliseconds deadline) {
   State& s = *state_;
   waitUntil(

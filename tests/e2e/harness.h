@@ -109,6 +109,8 @@ class Session {
   bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds deadline = 5s);
   // Polls until the row shows the text from the column on (UTF-8).
   bool waitForText(int row, int column, std::string_view text, std::chrono::milliseconds deadline = 5s);
+  // Polls until some row of the text window (rows 1 to 24) shows the text.
+  bool waitForLine(std::string_view text, std::chrono::milliseconds deadline = 5s);
   // Polls until the program has ended, or the deadline passes.
   std::optional<ExitStatus> waitForExit(std::chrono::milliseconds deadline = 5s);
   // Polls until the program has read every byte typed so far, has gone to

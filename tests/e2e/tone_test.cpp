@@ -85,18 +85,6 @@ class ToneTest : public ::testing::Test {
 
   static bool waitForMenu(e2e::Session& session) { return session.waitForText(10, 30, "4) HAPPY BIRTH-DATE"); }
 
-  // Polls until some row of the text window shows the text.
-  static bool waitForLine(e2e::Session& session, const std::string& text, std::chrono::milliseconds deadline = 5s) {
-    return session.waitUntil(
-        [&] {
-          for (int row = 1; row <= 24; ++row) {
-            if (session.rowText(row).find(text) != std::string::npos) return true;
-          }
-          return false;
-        },
-        deadline);
-  }
-
  private:
   std::string capturePath_;
 };
@@ -123,10 +111,10 @@ TEST_F(ToneTest, TonesOfSuccessiveChoicesComeInOrder) {
   e2e::Session session(options());
   ASSERT_TRUE(waitForMenu(session));
   session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 ="));
   session.type("7\r");
   // Four pauses of two seconds.
-  ASSERT_TRUE(waitForLine(session, "you wanna try another?", 15s));
+  ASSERT_TRUE(session.waitForLine("you wanna try another?", 15s));
   session.type("n\r");
   ASSERT_TRUE(waitForMenu(session));
   session.type("2");
@@ -173,11 +161,11 @@ TEST_F(ToneTest, WithoutTheSoundLibraryTheRunGoesOnSilently) {
   }));
   ASSERT_TRUE(waitForMenu(session));
   session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 ="));
   EXPECT_FALSE(soundLibraryLoaded(session));
   // A break, and a key for its pause, end the run.
   session.type("\x03");
-  ASSERT_TRUE(waitForLine(session, "Hit any key to return to system"));
+  ASSERT_TRUE(session.waitForLine("Hit any key to return to system"));
   // The pause lets keys held from before go by first.
   EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
   session.type("x");
@@ -193,13 +181,13 @@ TEST_F(ToneTest, NoSoundOpensNoSoundDeviceAndTheTrickGoesOn) {
   e2e::Session session(argv, options());
   ASSERT_TRUE(waitForMenu(session));
   session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 ="));
   // With sound, the whole tone is in the capture within this time (the
   // test above); silent, the device is never opened.
   EXPECT_FALSE(session.waitUntil([&] { return std::filesystem::exists(capturePath()); }, 1s))
       << "the sound device was opened";
   session.type("7\r");
-  ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
+  ASSERT_TRUE(session.waitForLine("let's multiply that by 3: 7 x 3 = 21"));
 }
 
 // Over SSH the sound device is the remote machine's: silent unless asked for.
@@ -221,7 +209,7 @@ TEST_F(ToneTest, InAnSshSessionTheTonesAreSilentUnlessSoundIsAskedFor) {
     e2e::Session session(argv, options({c.variable}));
     ASSERT_TRUE(waitForMenu(session)) << c.name;
     session.type("1");
-    ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =")) << c.name;
+    ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 =")) << c.name;
     if (c.heard) {
       EXPECT_TRUE(captureOf(session, menuToneSeconds())) << c.name << ": the tone was not played";
     } else {
@@ -244,10 +232,10 @@ TEST_F(ToneTest, PauseAcrossMidnightEndsLikeAnyOther) {
   }));
   ASSERT_TRUE(waitForMenu(session));
   session.type("1");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 ="));
+  ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 ="));
   session.type("7\r");
-  ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
-  EXPECT_TRUE(waitForLine(session, "let's add 1 to that: 21 + 1 = 22", 6s)) << "the pause that spans midnight ends";
+  ASSERT_TRUE(session.waitForLine("let's multiply that by 3: 7 x 3 = 21"));
+  EXPECT_TRUE(session.waitForLine("let's add 1 to that: 21 + 1 = 22", 6s)) << "the pause that spans midnight ends";
 }
 
 }  // namespace

@@ -33,16 +33,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "console/device_speaker.h"
 #include "console/tone_schedule.h"
 #include "platform/posix/alsa_library.h"
 #include "platform/posix/terminal_signals.h"
@@ -57,8 +54,6 @@ constexpr unsigned wantedPeriods = 3;
 // a run of tones up.
 constexpr int writeAttempts = 20;
 constexpr int writeWaitMilliseconds = 10;
-// How long the end of the run waits for the audio thread.
-constexpr std::chrono::milliseconds threadEndWait{200};
 
 // The library keeps the configuration it read to open the device (every
 // file of it, parsed) for devices opened later; the speaker opens one
@@ -227,152 +222,64 @@ class Device {
   AlsaBuffer buffer_;
 };
 
-enum class DeviceState { unused, opening, open, absent };
-
-// Drops the tones at the front that have ended by now. The one left first
-// then starts a run of its own, at the time it was given.
-void dropEnded(std::deque<console::Tone>& tones, console::MonotonicTime now) {
-  bool dropped = false;
-  while (!tones.empty() && tones.front().endsAt() <= now) {
-    tones.pop_front();
-    dropped = true;
+// The device's side of the audio thread: the sound library, loaded there,
+// and the device it opens.
+class AlsaPlayback final : public console::AudioThread::Playback {
+ public:
+  bool open() override {
+    holdTerminalSignalsOnThisThread();
+    alsa_ = loadAlsaLibrary();
+    if (!alsa_) return false;
+    std::optional<Device> device = Device::open(*alsa_, "default");
+    releaseConfiguration(*alsa_);
+    if (!device) return false;
+    device_.emplace(std::move(*device));
+    return true;
   }
-  if (dropped && !tones.empty()) tones.front().follows = false;
-}
+
+  void serve(console::AudioThread& thread) override {
+    console::ToneSchedule schedule(device_->buffer().rateHz);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(device_->buffer().periodFrames));
+    console::AudioThread::Lock lock = thread.lock();
+    for (;;) {
+      thread.waitForTones(lock);
+      if (thread.quitting(lock)) return;
+      playRun(thread, schedule, samples, lock);
+    }
+  }
+
+  void close() override { device_.reset(); }
+
+ private:
+  void playRun(console::AudioThread& thread, console::ToneSchedule& schedule,
+               std::vector<std::int16_t>& samples, console::AudioThread::Lock& lock) {
+    const std::uint64_t stopsAtStart = thread.stops(lock);
+    for (;;) {
+      if (thread.quitting(lock) || thread.stops(lock) != stopsAtStart) break;
+      thread.takeTones(schedule, lock);
+      const bool writing = schedule.framesLeft() > 0;
+      lock.unlock();
+      const std::optional<std::chrono::nanoseconds> wait =
+          writing ? device_->topUp(schedule, samples, thread.clock()) : device_->timeToPlayOut();
+      lock.lock();
+      if (!wait) break;
+      // Only a wait that is one: a wait of none would still cost a system call.
+      if (*wait > std::chrono::nanoseconds(0)) thread.waitForChange(lock, *wait, stopsAtStart);
+    }
+    schedule.clear();
+    lock.unlock();
+    device_->stop();
+    lock.lock();
+  }
+
+  std::optional<AlsaLibrary> alsa_;
+  std::optional<Device> device_;
+};
 
 }  // namespace
 
-// Everything the audio thread touches, kept alive by the thread itself so
-// that a thread left running at the end of the run never touches freed
-// memory.
-struct AlsaSpeaker::Shared {
-  explicit Shared(console::Clock& toneClock) : clock(toneClock) {}
-
-  // The tone channel's: it outlives every run of tones (a thread left
-  // running at the end has been told to quit and plays none).
-  console::Clock& clock;
-  std::mutex mutex;
-  std::condition_variable wake;      // tones, stop or quit for the thread
-  std::condition_variable finished;  // the thread has ended
-  std::deque<console::Tone> tones;   // handed over, not yet taken by the thread
-  std::uint64_t stops = 0;           // every stop() counts one
-  DeviceState deviceState = DeviceState::unused;
-  bool quit = false;
-  bool threadEnded = false;
-  std::thread thread;
-
-  void run();
-  void serve(Device& device);
-  void playRun(Device& device, console::ToneSchedule& schedule, std::vector<std::int16_t>& samples,
-               std::unique_lock<std::mutex>& lock);
-};
-
-void AlsaSpeaker::Shared::run() {
-  holdTerminalSignalsOnThisThread();
-  const std::optional<AlsaLibrary> alsa = loadAlsaLibrary();
-  std::optional<Device> device = alsa ? Device::open(*alsa, "default") : std::nullopt;
-  if (alsa) releaseConfiguration(*alsa);
-  {
-    const std::lock_guard lock(mutex);
-    deviceState = device ? DeviceState::open : DeviceState::absent;
-    if (!device) tones.clear();
-  }
-  if (device) serve(*device);
-  device.reset();
-  {
-    const std::lock_guard lock(mutex);
-    threadEnded = true;
-  }
-  finished.notify_all();
-}
-
-void AlsaSpeaker::Shared::serve(Device& device) {
-  console::ToneSchedule schedule(device.buffer().rateHz);
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(device.buffer().periodFrames));
-  std::unique_lock lock(mutex);
-  for (;;) {
-    wake.wait(lock, [this] { return quit || !tones.empty(); });
-    if (quit) return;
-    playRun(device, schedule, samples, lock);
-  }
-}
-
-void AlsaSpeaker::Shared::playRun(Device& device, console::ToneSchedule& schedule,
-                                  std::vector<std::int16_t>& samples,
-                                  std::unique_lock<std::mutex>& lock) {
-  const std::uint64_t stopsAtStart = stops;
-  const auto cutOff = [&] { return quit || stops != stopsAtStart; };
-  for (;;) {
-    if (cutOff()) break;
-    for (const console::Tone& tone : tones) schedule.add(tone);
-    tones.clear();
-    const bool writing = schedule.framesLeft() > 0;
-    lock.unlock();
-    const std::optional<std::chrono::nanoseconds> wait =
-        writing ? device.topUp(schedule, samples, clock) : device.timeToPlayOut();
-    lock.lock();
-    if (!wait) break;
-    // Only a wait that is one: a wait of none would still cost a system call.
-    if (*wait > std::chrono::nanoseconds(0)) {
-      wake.wait_for(lock, *wait, [&] { return cutOff() || !tones.empty(); });
-    }
-  }
-  schedule.clear();
-  lock.unlock();
-  device.stop();
-  lock.lock();
-}
-
-AlsaSpeaker::AlsaSpeaker(console::Clock& clock) : shared_(std::make_shared<Shared>(clock)) {}
-
-AlsaSpeaker::~AlsaSpeaker() {
-  std::unique_lock lock(shared_->mutex);
-  if (!shared_->thread.joinable()) return;
-  shared_->quit = true;
-  shared_->tones.clear();
-  shared_->wake.notify_all();
-  const bool ended =
-      shared_->finished.wait_for(lock, threadEndWait, [this] { return shared_->threadEnded; });
-  lock.unlock();
-  if (ended) {
-    shared_->thread.join();
-  } else {
-    shared_->thread.detach();
-  }
-}
-
-void AlsaSpeaker::play(std::uint16_t divisor, std::uint32_t periods,
-                       std::chrono::nanoseconds startsAt, bool follows) {
-  {
-    const std::lock_guard lock(shared_->mutex);
-    Shared& s = *shared_;
-    if (s.deviceState == DeviceState::absent) return;
-    if (s.deviceState != DeviceState::open) dropEnded(s.tones, s.clock.monotonic());
-    s.tones.push_back(console::Tone{divisor, periods, startsAt, follows});
-    if (s.deviceState == DeviceState::unused) {
-      try {
-        // The thread holds its own share of the state.
-        s.thread = std::thread([shared = shared_] { shared->run(); });
-        s.deviceState = DeviceState::opening;
-      } catch (const std::system_error&) {
-        // No thread to play on: the tones play silently.
-        s.deviceState = DeviceState::absent;
-        s.tones.clear();
-        return;
-      }
-    }
-  }
-  shared_->wake.notify_all();
-}
-
-void AlsaSpeaker::stop() {
-  {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->tones.clear();
-    ++shared_->stops;
-  }
-  shared_->wake.notify_all();
-}
+AlsaSpeaker::AlsaSpeaker(console::Clock& clock)
+    : DeviceSpeaker(clock, std::make_unique<AlsaPlayback>()) {}
 
 std::optional<AlsaBuffer> grantedAlsaBuffer(const char* deviceName) {
   const std::optional<AlsaLibrary> alsa = loadAlsaLibrary();

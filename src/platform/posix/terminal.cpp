@@ -27,7 +27,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +36,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/clock.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/terminfo.h"
@@ -48,13 +48,6 @@ namespace platform::posix {
 namespace {
 
 std::chrono::nanoseconds now() { return std::chrono::steady_clock::now().time_since_epoch(); }
-
-// A poll's timeout for a duration: whole milliseconds, rounded up so that
-// the wait never ends before it.
-int millisecondsIn(std::chrono::nanoseconds duration) {
-  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
-  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 0, 1'000'000));
-}
 
 std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
@@ -118,14 +111,12 @@ class TtyTerminal final : public Terminal {
     }
     // Only the signals' events wake the sleep, to draw again; keys typed
     // meanwhile stay where they are for the next reader.
-    const std::chrono::nanoseconds end = clock.monotonic() + duration;
-    for (std::chrono::nanoseconds left = duration; left > std::chrono::nanoseconds::zero();
-         left = end - clock.monotonic()) {
+    console::sleepInWaits(clock, duration, [this](int timeoutMilliseconds) {
       pollfd wake{signals_->wakeDescriptor(), POLLIN, 0};
-      if (::poll(&wake, 1, millisecondsIn(left)) > 0 && (wake.revents & POLLIN) != 0) {
+      if (::poll(&wake, 1, timeoutMilliseconds) > 0 && (wake.revents & POLLIN) != 0) {
         redrawAfterEvents();
       }
-    }
+    });
   }
 
   std::optional<console::KeyEvent> takeKey() override {
@@ -158,7 +149,7 @@ class TtyTerminal final : public Terminal {
     if ((decoder_.hasKey() && !keysHeld()) || input_ != Input::drained || hungUp_) return;
     int timeoutMilliseconds = -1;
     if (const std::optional<std::chrono::nanoseconds> deadline = decoder_.deadline()) {
-      timeoutMilliseconds = millisecondsIn(*deadline - now());
+      timeoutMilliseconds = console::waitMilliseconds(*deadline - now());
     }
     pollfd waits[2] = {{descriptor_, POLLIN, 0},
                        {signals_ ? signals_->wakeDescriptor() : -1, POLLIN, 0}};

@@ -27,6 +27,7 @@
 #include <deque>
 #include <optional>
 
+#include "console/clock.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_guard.h"
 #include "platform/windows/key_records.h"
@@ -40,11 +41,6 @@ constexpr DWORD thinUnderlinePercent = 12;
 constexpr DWORD lowerHalfPercent = 50;
 
 constexpr std::size_t recordsPerRead = 128;
-
-DWORD millisecondsIn(std::chrono::nanoseconds duration) {
-  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
-  return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(milliseconds, 0, 1'000'000));
-}
 
 HANDLE openConsoleHandle(const wchar_t* name) {
   return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -84,11 +80,11 @@ class AttachedConsole final : public ConsoleWindow {
     }
     // Input that comes meanwhile is read, so that a size change is drawn at
     // once; its keys wait in the queue for the next reader.
-    const std::chrono::nanoseconds end = clock.monotonic() + duration;
-    for (std::chrono::nanoseconds left = duration; left > std::chrono::nanoseconds::zero();
-         left = end - clock.monotonic()) {
-      if (WaitForSingleObject(input_, millisecondsIn(left)) == WAIT_OBJECT_0) readInput();
-    }
+    console::sleepInWaits(clock, duration, [this](int timeoutMilliseconds) {
+      if (WaitForSingleObject(input_, static_cast<DWORD>(timeoutMilliseconds)) == WAIT_OBJECT_0) {
+        readInput();
+      }
+    });
   }
 
   std::optional<console::KeyEvent> takeKey() override {

@@ -1,9 +1,9 @@
 // The speaker on the default sound device, through waveOut.
 //
-// One audio thread does every waveOut call. It starts with the first tone
-// and opens the device (a run without tones never opens it), then plays the
-// tones that play() hands it; play() and stop() only take a mutex for a
-// moment and return at once.
+// One audio thread (device_speaker.h) does every waveOut call. It starts
+// with the first tone and opens the device (a run without tones never opens
+// it), then plays the tones that play() hands it; play() and stop() only
+// take a mutex for a moment and return at once.
 //
 // Timing: the tone channel says when each tone starts, on its clock. The
 // schedule (tone_schedule.h) puts every frame at its time
@@ -23,16 +23,13 @@
 // After windows.h, whose types it uses.
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <span>
-#include <system_error>
-#include <thread>
-#include <vector>
 
+#include "console/device_speaker.h"
 #include "console/silent_speaker.h"
 #include "console/tone_schedule.h"
 
@@ -42,22 +39,6 @@ namespace {
 constexpr unsigned rateHz = 48'000;
 constexpr std::size_t blockFrames = 480;  // 10 ms
 constexpr std::size_t blockCount = 4;
-// How long the end of the run waits for the audio thread.
-constexpr std::chrono::milliseconds threadEndWait{200};
-
-enum class DeviceState { unused, opening, open, absent };
-
-// Drops the tones at the front that have ended by now. The one left first
-// then starts a run of its own, at the time it was given.
-void dropEnded(std::deque<console::Tone>& tones, console::MonotonicTime now) {
-  bool dropped = false;
-  while (!tones.empty() && tones.front().endsAt() <= now) {
-    tones.pop_front();
-    dropped = true;
-  }
-  if (dropped && !tones.empty()) tones.front().follows = false;
-}
-
 // The open device and its blocks.
 class Device {
  public:
@@ -168,125 +149,58 @@ class Device {
   std::int64_t framesWritten_ = 0;
 };
 
-}  // namespace
+// The device's side of the audio thread: the device, and the event that
+// wakes the thread while it waits for the device too.
+class WaveOutPlayback final : public console::AudioThread::Playback {
+ public:
+  WaveOutPlayback() : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~WaveOutPlayback() override { CloseHandle(wake_); }
+  WaveOutPlayback(const WaveOutPlayback&) = delete;
+  WaveOutPlayback& operator=(const WaveOutPlayback&) = delete;
 
-// Everything the audio thread touches, kept alive by the thread itself so
-// that a thread left running at the end of the run never touches freed
-// memory.
-struct WaveOutSpeaker::Shared {
-  console::Clock& clock;  // the tone channel's
-  std::mutex mutex;
-  std::condition_variable finished;  // the thread has ended
-  HANDLE wake = nullptr;             // tones, stop or quit for the thread
-  std::deque<console::Tone> tones;   // handed over, not yet taken by the thread
-  std::uint64_t stops = 0;           // every stop() counts one
-  DeviceState deviceState = DeviceState::unused;
-  bool quit = false;
-  bool threadEnded = false;
-  std::thread thread;
+  bool open() override {
+    device_ = Device::open();
+    return device_ != nullptr;
+  }
 
-  explicit Shared(console::Clock& toneClock)
-      : clock(toneClock), wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-  ~Shared() { CloseHandle(wake); }
-  Shared(const Shared&) = delete;
-  Shared& operator=(const Shared&) = delete;
+  void serve(console::AudioThread& thread) override {
+    console::ToneSchedule schedule(rateHz);
+    std::uint64_t stopsSeen = 0;
+    for (;;) {
+      {
+        const console::AudioThread::Lock lock = thread.lock();
+        if (thread.quitting(lock)) return;
+        if (thread.stops(lock) != stopsSeen) {
+          stopsSeen = thread.stops(lock);
+          schedule.clear();
+          device_->stop();
+        }
+        thread.takeTones(schedule, lock);
+      }
+      if (!device_->topUp(schedule, thread.clock())) {
+        schedule.clear();
+        device_->stop();
+      }
+      // A block done, or something from the program.
+      const HANDLE waits[] = {wake_, device_->doneEvent()};
+      const bool busy = schedule.framesLeft() > 0 || device_->playing();
+      WaitForMultipleObjects(busy ? 2 : 1, waits, FALSE, INFINITE);
+    }
+  }
 
-  void run();
-  void serve(Device& device);
+  void close() override { device_.reset(); }
+
+  void wake() override { SetEvent(wake_); }
+
+ private:
+  HANDLE wake_;  // tones, stop or quit for the thread
+  std::unique_ptr<Device> device_;
 };
 
-void WaveOutSpeaker::Shared::run() {
-  std::unique_ptr<Device> device = Device::open();
-  {
-    const std::lock_guard lock(mutex);
-    deviceState = device ? DeviceState::open : DeviceState::absent;
-    if (!device) tones.clear();
-  }
-  if (device) serve(*device);
-  device.reset();
-  {
-    const std::lock_guard lock(mutex);
-    threadEnded = true;
-  }
-  finished.notify_all();
-}
+}  // namespace
 
-void WaveOutSpeaker::Shared::serve(Device& device) {
-  console::ToneSchedule schedule(rateHz);
-  std::uint64_t stopsSeen = 0;
-  for (;;) {
-    {
-      const std::lock_guard lock(mutex);
-      if (quit) return;
-      if (stops != stopsSeen) {
-        stopsSeen = stops;
-        schedule.clear();
-        device.stop();
-      }
-      for (const console::Tone& tone : tones) schedule.add(tone);
-      tones.clear();
-    }
-    if (!device.topUp(schedule, clock)) {
-      schedule.clear();
-      device.stop();
-    }
-    // A block done, or something from the program.
-    const HANDLE waits[] = {wake, device.doneEvent()};
-    const bool busy = schedule.framesLeft() > 0 || device.playing();
-    WaitForMultipleObjects(busy ? 2 : 1, waits, FALSE, INFINITE);
-  }
-}
-
-WaveOutSpeaker::WaveOutSpeaker(console::Clock& clock) : shared_(std::make_shared<Shared>(clock)) {}
-
-WaveOutSpeaker::~WaveOutSpeaker() {
-  std::unique_lock lock(shared_->mutex);
-  if (!shared_->thread.joinable()) return;
-  shared_->quit = true;
-  shared_->tones.clear();
-  SetEvent(shared_->wake);
-  const bool ended =
-      shared_->finished.wait_for(lock, threadEndWait, [this] { return shared_->threadEnded; });
-  lock.unlock();
-  if (ended) {
-    shared_->thread.join();
-  } else {
-    shared_->thread.detach();
-  }
-}
-
-void WaveOutSpeaker::play(std::uint16_t divisor, std::uint32_t periods,
-                          std::chrono::nanoseconds startsAt, bool follows) {
-  {
-    const std::lock_guard lock(shared_->mutex);
-    Shared& s = *shared_;
-    if (s.deviceState == DeviceState::absent) return;
-    if (s.deviceState != DeviceState::open) dropEnded(s.tones, s.clock.monotonic());
-    s.tones.push_back(console::Tone{divisor, periods, startsAt, follows});
-    if (s.deviceState == DeviceState::unused) {
-      try {
-        // The thread holds its own share of the state.
-        s.thread = std::thread([shared = shared_] { shared->run(); });
-        s.deviceState = DeviceState::opening;
-      } catch (const std::system_error&) {
-        // No thread to play on: the tones play silently.
-        s.deviceState = DeviceState::absent;
-        s.tones.clear();
-        return;
-      }
-    }
-  }
-  SetEvent(shared_->wake);
-}
-
-void WaveOutSpeaker::stop() {
-  {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->tones.clear();
-    ++shared_->stops;
-  }
-  SetEvent(shared_->wake);
-}
+WaveOutSpeaker::WaveOutSpeaker(console::Clock& clock)
+    : DeviceSpeaker(clock, std::make_unique<WaveOutPlayback>()) {}
 
 std::unique_ptr<console::Speaker> openSpeaker(bool soundWanted, console::Clock& clock) {
   if (!soundWanted) return std::make_unique<console::SilentSpeaker>();

@@ -34,18 +34,6 @@ std::vector<std::string> wineProgram() { return {BRAINTEASERS_WINE, BRAINTEASERS
 
 bool waitForMenu(Session& session) { return waitForScreen(session, menuTexts(), startDeadline); }
 
-// Polls until some row of the text window shows the text.
-bool waitForLine(Session& session, const std::string& text, std::chrono::milliseconds deadline = 5s) {
-  return session.waitUntil(
-      [&] {
-        for (int row = 1; row <= 24; ++row) {
-          if (session.rowText(row).find(text) != std::string::npos) return true;
-        }
-        return false;
-      },
-      deadline);
-}
-
 // The row that shows the text, 0 when none does.
 int rowShowing(Session& session, const std::string& text) {
   for (int row = 1; row <= 25; ++row) {
@@ -59,7 +47,7 @@ int rowShowing(Session& session, const std::string& text) {
 bool typeAnswerToTrickOne(Session& session, std::string_view keys, std::string_view answer) {
   const std::string prompt = "Pick a number from 1 to 9 =";
   session.type("1");
-  if (!waitForLine(session, prompt, startDeadline)) return false;
+  if (!session.waitForLine(prompt, startDeadline)) return false;
   session.type(keys);
   return session.waitUntil([&] {
     const int row = rowShowing(session, prompt);
@@ -110,9 +98,9 @@ TEST(WindowsConsole, PlaysABrainTeaserThroughWithEditingKeys) {
   // 7, 9, Left, Del: the line editor's keys from Wine's key records.
   ASSERT_TRUE(typeAnswerToTrickOne(session, "79\x1b[D\x1b[3~", "7")) << "the edited answer";
   session.type("\r");
-  ASSERT_TRUE(waitForLine(session, "let's multiply that by 3: 7 x 3 = 21"));
+  ASSERT_TRUE(session.waitForLine("let's multiply that by 3: 7 x 3 = 21"));
   // Four pauses of two seconds.
-  ASSERT_TRUE(waitForLine(session, "you wanna try another?", 15s));
+  ASSERT_TRUE(session.waitForLine("you wanna try another?", 15s));
   session.type("n\r");
   EXPECT_TRUE(waitForScreen(session, menuTexts())) << describe(differences(session, menuTexts()));
   session.type("q");
@@ -127,8 +115,8 @@ TEST(WindowsConsole, CtrlCWhileAnAnswerIsTypedBreaksTheRun) {
   ASSERT_TRUE(typeAnswerToTrickOne(session, "12", "12"));
   // Wine hands Ctrl+C to the program's control handler.
   session.type("\x03");
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 = 12*Break*"));
-  ASSERT_TRUE(waitForLine(session, "Hit any key to return to system"));
+  ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 = 12*Break*"));
+  ASSERT_TRUE(session.waitForLine("Hit any key to return to system"));
   EXPECT_EQ(rowShowing(session, "Hit any key to return to system"), rowShowing(session, "*Break*") + 1);
   // The pause lets keys held from before go by first.
   EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
@@ -156,7 +144,7 @@ TEST(WindowsConsole, AMenuChoiceSoundsItsToneThroughTheSoundDevice) {
   ASSERT_TRUE(waitForMenu(session));
   const fixtures::MenuTone& choice = fixtures::menuTones().front();
   session.type(choice.key);
-  ASSERT_TRUE(waitForLine(session, "Pick a number from 1 to 9 =", startDeadline));
+  ASSERT_TRUE(session.waitForLine("Pick a number from 1 to 9 =", startDeadline));
   // Wine plays silence around the tones: the tone is where the samples are
   // loud, and it is over once silence follows it.
   constexpr int loud = 1000;
@@ -185,7 +173,7 @@ TEST(WindowsConsole, AMenuChoiceSoundsItsToneThroughTheSoundDevice) {
   EXPECT_LE(sound->seconds(), fixtures::menuToneSeconds() + 1 / pitch);
   EXPECT_GE(sound->seconds(), fixtures::menuToneSeconds() - 0.1);
   session.type("\x03");
-  ASSERT_TRUE(waitForLine(session, "Hit any key to return to system"));
+  ASSERT_TRUE(session.waitForLine("Hit any key to return to system"));
   EXPECT_FALSE(session.waitForExit(500ms).has_value()) << "the pause waits for a key";
   session.type("x");
   EXPECT_TRUE(session.waitForExit(startDeadline).has_value());

@@ -430,6 +430,51 @@ test('upright on a phone the page says that turning it gives larger text', async
   }
 });
 
+// The boxes the page shows with touch, in CSS pixels: the screen, each
+// on-screen key and the lines below, as far as they are shown.
+const shownBoxes = (page) => page.evaluate(() => {
+  const box = (what, element) => {
+    const { left, top, right, bottom } = element.getBoundingClientRect();
+    return { what, left, top, right, bottom };
+  };
+  return [
+    box('the screen', document.getElementById('screen')),
+    ...[...document.querySelectorAll('#keys button')].map((button) => box(`key ${button.getAttribute('aria-label')}`, button)),
+    ...['notice', 'ended'].map((id) => document.getElementById(id)).filter((line) => !line.hidden)
+      .map((line) => box(`#${line.id}`, line)),
+  ];
+});
+
+test('with touch the screen, the keys and the lines below stay inside the window, apart, to the end', async () => {
+  const viewports = [
+    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width } },
+    { what: 'landscape', viewport: phoneLandscape },
+  ];
+  for (const c of viewports) {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      await page.tap(onScreenKey('Q'));
+      await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
+      await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+      const boxes = await shownBoxes(page);
+      const { width, height } = c.viewport;
+      // Borders of neighbouring keys may meet; a pixel's rounding is no overlap.
+      const slack = 0.5;
+      for (const b of boxes) {
+        assert.ok(b.left >= -slack && b.top >= -slack && b.right <= width + slack && b.bottom <= height + slack,
+                  `${c.what}: ${b.what} at ${JSON.stringify(b)} inside ${width} x ${height}`);
+      }
+      for (const [i, a] of boxes.entries()) {
+        for (const b of boxes.slice(i + 1)) {
+          const apart = a.right <= b.left + slack || b.right <= a.left + slack ||
+                        a.bottom <= b.top + slack || b.bottom <= a.top + slack;
+          assert.ok(apart, `${c.what}: ${a.what} and ${b.what} overlap`);
+        }
+      }
+    }, { viewport: c.viewport });
+  }
+});
+
 // ---- Screen readers ----
 
 // The text of each non-blank row, as placed texts give it.

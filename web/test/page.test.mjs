@@ -447,8 +447,11 @@ const shownBoxes = (page) => page.evaluate(() => {
 
 test('with touch the screen, the keys and the lines below stay inside the window, apart, to the end', async () => {
   const viewports = [
-    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width } },
-    { what: 'landscape', viewport: phoneLandscape },
+    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
+      lines: ['#notice', '#ended'] },
+    { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'] },
+    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#notice', '#ended'],
+      scripts: [() => { delete window.AudioContext; }] },
   ];
   for (const c of viewports) {
     await withPage(async (page) => {
@@ -457,6 +460,7 @@ test('with touch the screen, the keys and the lines below stay inside the window
       await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
       await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
       const boxes = await shownBoxes(page);
+      assert.deepEqual(boxes.filter((b) => b.what.startsWith('#')).map((b) => b.what), c.lines, `${c.what}: the lines shown`);
       const { width, height } = c.viewport;
       // Borders of neighbouring keys may meet; a pixel's rounding is no overlap.
       const slack = 0.5;
@@ -471,7 +475,7 @@ test('with touch the screen, the keys and the lines below stay inside the window
           assert.ok(apart, `${c.what}: ${a.what} and ${b.what} overlap`);
         }
       }
-    }, { viewport: c.viewport });
+    }, { viewport: c.viewport, scripts: c.scripts ?? [] });
   }
 });
 

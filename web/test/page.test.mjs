@@ -501,6 +501,9 @@ test('the screen\'s text is in the accessibility tree, and what a trick prints i
     const names = new Set(nodes.map((node) => squeeze(String(node.name?.value ?? ''))));
     for (const line of rowTexts(layout.menu)) assert.ok(names.has(squeeze(line)), `'${line}' in the accessibility tree`);
     assert.ok(nodes.some((node) => node.role?.value === 'log'), 'a live region of role log');
+    const blanks = nodes.filter((node) => !node.ignored && node.role?.value === 'StaticText' &&
+                                String(node.name?.value ?? '').trim() === '');
+    assert.deepEqual(blanks.map((node) => node.name?.value), [], 'no blank text for a screen reader to read out');
     await session.detach();
 
     // The menu was said as it was drawn; then the trick's rows, each once,

@@ -184,7 +184,10 @@
     document.body.classList.toggle('with-keys', withKeys);
     document.body.classList.toggle('keys-beside', withKeys && landscape);
     document.body.style.height = `${view.height}px`;
-    keysRow.style.height = withKeys && landscape ? `${view.height}px` : '';
+    // The lines below the screen take their height from the whole window;
+    // beside the screen, the keys get what is left above them.
+    const below = (endedLine.hidden ? 0 : endedLine.offsetHeight) + (noticeLine.hidden ? 0 : noticeLine.offsetHeight);
+    keysRow.style.height = withKeys && landscape ? `${view.height - below}px` : '';
 
     const element = terminal.element;
     const cells = element.querySelector('.xterm-screen');
@@ -194,7 +197,6 @@
     const margin = withKeys ? 0 : Math.min(view.width, view.height) * 0.04;
     const keysWidth = withKeys && landscape ? keysRow.offsetWidth : 0;
     const keysHeight = withKeys && !landscape ? keysRow.offsetHeight : 0;
-    const below = (endedLine.hidden ? 0 : endedLine.offsetHeight) + (noticeLine.hidden ? 0 : noticeLine.offsetHeight);
     const availableWidth = view.width - 2 * margin - keysWidth;
     const availableHeight = view.height - 2 * margin - keysHeight - below;
     const widthScale = availableWidth / width;

@@ -430,6 +430,55 @@ test('upright on a phone the page says that turning it gives larger text', async
   }
 });
 
+// The boxes the page shows with touch, in CSS pixels: the screen, each
+// on-screen key and the lines below, as far as they are shown.
+const shownBoxes = (page) => page.evaluate(() => {
+  const box = (what, element) => {
+    const { left, top, right, bottom } = element.getBoundingClientRect();
+    return { what, left, top, right, bottom };
+  };
+  return [
+    box('the screen', document.getElementById('screen')),
+    ...[...document.querySelectorAll('#keys button')].map((button) => box(`key ${button.getAttribute('aria-label')}`, button)),
+    ...['notice', 'ended'].map((id) => document.getElementById(id)).filter((line) => !line.hidden)
+      .map((line) => box(`#${line.id}`, line)),
+  ];
+});
+
+test('with touch the screen, the keys and the lines below stay inside the window, apart, to the end', async () => {
+  const viewports = [
+    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
+      lines: ['#notice', '#ended'] },
+    { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'] },
+    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#notice', '#ended'],
+      scripts: [() => { delete window.AudioContext; }] },
+  ];
+  for (const c of viewports) {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      await page.tap(onScreenKey('Q'));
+      await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
+      await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+      const boxes = await shownBoxes(page);
+      assert.deepEqual(boxes.filter((b) => b.what.startsWith('#')).map((b) => b.what), c.lines, `${c.what}: the lines shown`);
+      const { width, height } = c.viewport;
+      // Borders of neighbouring keys may meet; a pixel's rounding is no overlap.
+      const slack = 0.5;
+      for (const b of boxes) {
+        assert.ok(b.left >= -slack && b.top >= -slack && b.right <= width + slack && b.bottom <= height + slack,
+                  `${c.what}: ${b.what} at ${JSON.stringify(b)} inside ${width} x ${height}`);
+      }
+      for (const [i, a] of boxes.entries()) {
+        for (const b of boxes.slice(i + 1)) {
+          const apart = a.right <= b.left + slack || b.right <= a.left + slack ||
+                        a.bottom <= b.top + slack || b.bottom <= a.top + slack;
+          assert.ok(apart, `${c.what}: ${a.what} and ${b.what} overlap`);
+        }
+      }
+    }, { viewport: c.viewport, scripts: c.scripts ?? [] });
+  }
+});
+
 // ---- Screen readers ----
 
 // The text of each non-blank row, as placed texts give it.
@@ -452,6 +501,9 @@ test('the screen\'s text is in the accessibility tree, and what a trick prints i
     const names = new Set(nodes.map((node) => squeeze(String(node.name?.value ?? ''))));
     for (const line of rowTexts(layout.menu)) assert.ok(names.has(squeeze(line)), `'${line}' in the accessibility tree`);
     assert.ok(nodes.some((node) => node.role?.value === 'log'), 'a live region of role log');
+    const blanks = nodes.filter((node) => !node.ignored && node.role?.value === 'StaticText' &&
+                                String(node.name?.value ?? '').trim() === '');
+    assert.deepEqual(blanks.map((node) => node.name?.value), [], 'no blank text for a screen reader to read out');
     await session.detach();
 
     // The menu was said as it was drawn; then the trick's rows, each once,

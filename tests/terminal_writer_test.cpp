@@ -82,13 +82,17 @@ bool colourShows(const VirtualTerminal& terminal, VTermColor colour, int pcColou
 // view whose first row of the text window was `top` (1 just after a
 // resize), which it leaves where the view now starts: the view holds the
 // cursor's row (the mark's, else the output's), moving from `top` only as
-// far as that takes; while row 25 holds anything but blanks or the cursor
-// mark stands there, it shows the last rows, unless the mark would leave it.
-int followView(const Screen& screen, int terminalRows, int& top) {
+// far as that takes, or laid out as after a resize where the output stands
+// above `cursorRow`, the cursor's row of the frame before (kept here too);
+// while row 25 holds anything but blanks or the cursor mark stands there, it
+// shows the last rows, unless the mark would leave it.
+int followView(const Screen& screen, int terminalRows, int& top, int& lastCursorRow) {
   if (terminalRows >= console::screenRows) return 1;
   const console::CursorMark& mark = screen.cursorMark();
   const int cursorRow =
       std::min(mark.visible ? mark.row : screen.outputRow(), console::windowBottom);
+  if (!mark.visible && cursorRow < lastCursorRow) top = 1;
+  lastCursorRow = cursorRow;
   top = std::min(std::clamp(top, std::max(1, cursorRow - terminalRows + 1), cursorRow),
                  console::windowBottom - terminalRows + 1);
   bool holds = mark.visible && mark.row == console::screenRows;
@@ -106,7 +110,8 @@ int followView(const Screen& screen, int terminalRows, int& top) {
 // the cursor's row, or start at row 1.
 int firstShownRow(const Screen& screen, int terminalRows) {
   int top = 1;
-  return followView(screen, terminalRows, top);
+  int lastCursorRow = 1;
+  return followView(screen, terminalRows, top, lastCursorRow);
 }
 
 // Every difference between what the terminal shows and the model from row
@@ -437,6 +442,7 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactlyAsTheViewMoves) {
         Screen screen = menuScreen();
         screen.setOutputPosition(17, 1);
         int top = 1;
+        int lastCursorRow = 1;
         for (int frame = 0; frame < 60; ++frame) {
           if (frame == 30) {
             const int resized = heights[static_cast<std::size_t>(random.pick(0, 2))];
@@ -457,7 +463,7 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactlyAsTheViewMoves) {
             }
           }
           const std::string bytes = rig.present(screen);
-          const int firstRow = followView(screen, rig.terminal.rows(), top);
+          const int firstRow = followView(screen, rig.terminal.rows(), top, lastCursorRow);
           ASSERT_EQ(rig.differences(screen, firstRow), "")
               << "frame " << frame << ", seed " << seed << ", view from row " << firstRow << ", "
               << describe(kind, {rig.terminal.rows(), 80}) << ", bytes " << printable(bytes);
@@ -465,6 +471,48 @@ TEST(TerminalWriterTest, FollowsRandomChangesExactlyAsTheViewMoves) {
           screen.clearDamage();
         }
       }
+    }
+  }
+}
+
+// On fewer rows a screen drawn anew from the top after the view has gone
+// down the window (the menu after a trick, the quit screen) shows as many of
+// its rows above the cursor as fit: the menu's title and both lines of the
+// quit notice, which the rows the view held before would leave out.
+TEST(TerminalWriterTest, AScreenDrawnAnewFromTheTopShowsTheRowsAboveItsCursor) {
+  struct Case {
+    const char* what;
+    int outputRow;  // where the output stands when the frame is drawn
+  };
+  const Case cases[] = {
+      {"the menu, its cursor on row 17", 17},
+      {"the quit screen, its cursor on row 3", 3},
+  };
+  for (const int rows : {12, 16, 23}) {
+    for (const Case& c : cases) {
+      Rig rig(colourTerminals[0], {rows, 80});
+      Screen screen = menuScreen();
+      screen.setOutputPosition(17, 1);
+      rig.present(screen);
+      screen.clearDamage();
+      // A trick's lines down to the window's bottom and beyond.
+      for (int step = 0; step < 12; ++step) {
+        printLine(screen, stepText(step));
+        rig.present(screen);
+        screen.clearDamage();
+      }
+      // Cleared and drawn again from the top, as the menu and the quit
+      // screen do, the output ending on the case's row.
+      for (int row = 1; row <= console::screenRows; ++row) {
+        screen.fillRow(row, console::Cell{' ', 0x40});
+      }
+      screen.setCell(1, 1, console::Cell{'D', 0x40});
+      screen.setCell(2, 1, console::Cell{'C', 0x40});
+      screen.setOutputPosition(c.outputRow, 1);
+      const std::string bytes = rig.present(screen);
+      const int expectedTop = std::max(1, c.outputRow - rows + 1);
+      EXPECT_EQ(rig.differences(screen, expectedTop), "")
+          << c.what << " on " << rows << " rows, bytes " << printable(bytes);
     }
   }
 }

@@ -104,6 +104,11 @@ int TerminalWriter::firstShownRow(const console::Screen& screen) {
   // where the output goes next.
   const console::CursorMark& mark = screen.cursorMark();
   const int cursorRow = std::min(mark.visible ? mark.row : screen.outputRow(), windowBottom);
+  // Output that starts again higher up (a screen cleared and drawn anew:
+  // the menu, the quit screen) is shown as after a resize, with as many rows
+  // above its cursor as fit, so that the rows above it are not left out.
+  if (!mark.visible && cursorRow < viewCursorRow_) viewTop_ = windowTop;
+  viewCursorRow_ = cursorRow;
   viewTop_ = std::clamp(viewTop_, std::max(windowTop, cursorRow - rows + 1), cursorRow);
   viewTop_ = std::min(viewTop_, windowBottom - rows + 1);
   // While row 25 holds anything (the key-number row) or the mark stands on

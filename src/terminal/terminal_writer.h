@@ -15,7 +15,8 @@
 // shows a view of as many rows of the text window (rows 1 to 24): it holds
 // the cursor's row (the mark's while it shows, else the output's) and moves
 // only when the cursor would leave it, by as few rows as it takes; after a
-// resize it holds the cursor's row and as many rows above as fit. On 24
+// resize, and when the output goes back up (a screen drawn anew from the
+// top), it holds the cursor's row and as many rows above as fit. On 24
 // rows that is rows 1 to 24. While row 25 holds anything (the key-number
 // row of the line editor) or the cursor mark stands on it, the view shows
 // the last rows, down to row 25, unless the cursor mark would leave it (on
@@ -147,7 +148,8 @@ class TerminalWriter {
   std::uint8_t shownBorder_ = 0;
   std::uint64_t shownScrollCount_ = 0;
   int shownFirstRow_ = 1;
-  int viewTop_ = console::windowTop;  // of the view of the text window
+  int viewTop_ = console::windowTop;        // of the view of the text window
+  int viewCursorRow_ = console::windowTop;  // the cursor's row the view last held
   CursorPosition cursor_;
   Pen pen_;
   std::optional<bool> cursorVisible_;

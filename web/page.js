@@ -152,7 +152,6 @@
     else notices.set(what, sentence);
     const text = [...notices.values()].join(' ');
     if (noticeLine.textContent !== text) noticeLine.textContent = text;
-    noticeLine.hidden = text === '';
   }
 
   // ---- Layout ----
@@ -186,7 +185,7 @@
     document.body.style.height = `${view.height}px`;
     // The lines below the screen take their height from the whole window;
     // beside the screen, the keys get what is left above them.
-    const below = (endedLine.hidden ? 0 : endedLine.offsetHeight) + (noticeLine.hidden ? 0 : noticeLine.offsetHeight);
+    const below = endedLine.offsetHeight + noticeLine.offsetHeight;
     keysRow.style.height = withKeys && landscape ? `${view.height - below}px` : '';
 
     const element = terminal.element;
@@ -502,7 +501,6 @@
       terminal.write('\x1b[?25l', () => { page.exitCode = exitCode; });
       const what = endings[exitCode] || `The program ended with code ${exitCode}.`;
       endedLine.textContent = `${what} Press any key, or reload the page, to start again.`;
-      endedLine.hidden = false;
       fit();
     },
   };

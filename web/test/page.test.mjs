@@ -130,7 +130,7 @@ test('the menu shows cell by cell, black on red inside a red border', async () =
     assert.deepEqual(differences(screen, layout.menu), []);
     assert.equal(screen.border, cssRgb(layout.vgaColours[layout.screen.border]), 'the border colour around the screen');
     assert.equal(screen.cursor.visible, false, 'no cursor while the menu waits for a key');
-    assert.equal(await page.$eval('#ended', (line) => line.hidden), true, 'no end line while the run goes on');
+    assert.equal(await page.$eval('#ended', (line) => line.textContent), '', 'no end line while the run goes on');
   });
 });
 
@@ -214,9 +214,7 @@ test('"q" leaves the quit screen, says in words that the program ended, and a ke
     await typeKeys(page, 'q');
     const screen = await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
     await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-    const ended = await page.$eval('#ended', (line) => ({ hidden: line.hidden, text: line.textContent }));
-    assert.equal(ended.hidden, false);
-    assert.match(ended.text, /^The program has ended\. .*start again/);
+    assert.match(await page.$eval('#ended', (line) => line.textContent), /^The program has ended\. .*start again/);
     assert.deepEqual(differences(await readScreen(page), layout.quit), [], 'the quit screen stays');
     assert.equal((await readScreen(page)).cursor.visible, false, 'no cursor once the run has ended');
 
@@ -269,7 +267,7 @@ test('a run-time error or a break keeps its report and the pause on the screen, 
       // Keys typed in the first moments of the pause are dropped (they may be
       // held down from before): the test lets the pause settle first.
       await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.equal(await page.$eval('#ended', (line) => line.hidden), true, `${c.what}: the pause waits for a key`);
+      assert.equal(await page.$eval('#ended', (line) => line.textContent), '', `${c.what}: the pause waits for a key`);
 
       await typeKeys(page, 'x');
       await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
@@ -424,7 +422,7 @@ test('upright on a phone the page says that turning it gives larger text', async
   for (const c of cases) {
     await withPage(async (page) => {
       await waitForMenu(page);
-      const notice = await page.$eval('#notice', (line) => (line.hidden ? null : line.textContent));
+      const notice = await page.$eval('#notice', (line) => line.textContent || null);
       assert.equal(notice, c.notice, c.what);
     }, { viewport: c.viewport });
   }
@@ -440,7 +438,7 @@ const shownBoxes = (page) => page.evaluate(() => {
   return [
     box('the screen', document.getElementById('screen')),
     ...[...document.querySelectorAll('#keys button')].map((button) => box(`key ${button.getAttribute('aria-label')}`, button)),
-    ...['notice', 'ended'].map((id) => document.getElementById(id)).filter((line) => !line.hidden)
+    ...['notice', 'ended'].map((id) => document.getElementById(id)).filter((line) => line.textContent !== '')
       .map((line) => box(`#${line.id}`, line)),
   ];
 });
@@ -458,7 +456,7 @@ test('with touch the screen, the keys and the lines below stay inside the window
       await waitForMenu(page);
       await page.tap(onScreenKey('Q'));
       await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
-      await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+      await page.waitForFunction(() => document.getElementById('ended').textContent !== '', { timeout: 5000 });
       const boxes = await shownBoxes(page);
       assert.deepEqual(boxes.filter((b) => b.what.startsWith('#')).map((b) => b.what), c.lines, `${c.what}: the lines shown`);
       const { width, height } = c.viewport;
@@ -520,6 +518,41 @@ test('the screen\'s text is in the accessibility tree, and what a trick prints i
     assert.deepEqual(said.slice(0, expected.length), expected, 'the trick said');
     assert.deepEqual(said.slice(expected.length).map(squeeze), rowTexts(layout.menu).map(squeeze), 'the new menu said');
   });
+});
+
+// How a screen reader finds the element: its role, whether the tree leaves
+// it out, how it is announced, and its height on the page.
+async function accessibleNode(page, selector) {
+  const session = await page.createCDPSession();
+  try {
+    const { root } = await session.send('DOM.getDocument');
+    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { nodes: [node] } = await session.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
+    const live = node.properties?.find((property) => property.name === 'live')?.value.value ?? null;
+    const height = await page.$eval(selector, (element) => element.getBoundingClientRect().height);
+    return { role: node.role?.value, ignored: node.ignored, live, height };
+  } finally {
+    await session.detach();
+  }
+}
+
+test('the end line and the sound notice are live regions from the start, without room or text until said', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    const lines = ['#notice', '#ended'];
+    for (const line of lines) {
+      const node = await accessibleNode(page, line);
+      assert.deepEqual({ ...node, text: await page.$eval(line, (element) => element.textContent) },
+                       { role: 'status', ignored: false, live: 'polite', height: 0, text: '' }, `${line} before`);
+    }
+    await typeKeys(page, 'q');
+    await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
+    for (const line of lines) {
+      const node = await accessibleNode(page, line);
+      assert.deepEqual([node.role, node.ignored, node.live], ['status', false, 'polite'], `${line} once said`);
+      assert.ok(node.height > 0, `${line}: shown once said`);
+    }
+  }, { scripts: [() => { delete window.AudioContext; }] });
 });
 
 // ---- Paste ----
@@ -608,9 +641,8 @@ test('without working audio a whole brain-teaser plays, every key arrives, and t
       await typeKeys(page, 'q');
       await waitForScreen(page, showsExactly(layout.quit), `${c.what}: the quit screen`);
       await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-      const notice = await page.$eval('#notice', (line) => ({ hidden: line.hidden, text: line.textContent }));
-      assert.deepEqual(notice, { hidden: false, text: 'Sound is off: this browser does not let the page play it.' },
-                       c.what);
+      assert.equal(await page.$eval('#notice', (line) => line.textContent),
+                   'Sound is off: this browser does not let the page play it.', c.what);
     }, { scripts: [c.script] });
   }));
 });

@@ -49,7 +49,8 @@
 
   const screen = document.getElementById('screen');
   const keysRow = document.getElementById('keys');
-  const noticeLine = document.getElementById('notice');
+  const turnLine = document.getElementById('turn-notice');
+  const soundLine = document.getElementById('sound-notice');
   const endedLine = document.getElementById('ended');
   const screenText = document.getElementById('screen-text');
   const saidLog = document.getElementById('said');
@@ -146,13 +147,15 @@
 
   // ---- Lines below the screen ----
 
-  const notices = new Map();  // what: its sentence, in the order first said
-  function tell(what, sentence) {
-    if (sentence === null) notices.delete(what);
-    else notices.set(what, sentence);
-    const text = [...notices.values()].join(' ');
-    if (noticeLine.textContent !== text) noticeLine.textContent = text;
+  // Each line is a live region of its own, so that a screen reader says a
+  // sentence once, when it is set, and not again when another one comes.
+  // Says whether the line changed.
+  function tell(line, sentence) {
+    if (line.textContent === sentence) return false;
+    line.textContent = sentence;
+    return true;
   }
+  const linesBelow = [turnLine, soundLine, endedLine];
 
   // ---- Layout ----
 
@@ -185,7 +188,7 @@
     document.body.style.height = `${view.height}px`;
     // The lines below the screen take their height from the whole window;
     // beside the screen, the keys get what is left above them.
-    const below = endedLine.offsetHeight + noticeLine.offsetHeight;
+    const below = linesBelow.reduce((sum, line) => sum + line.offsetHeight, 0);
     keysRow.style.height = withKeys && landscape ? `${view.height - below}px` : '';
 
     const element = terminal.element;
@@ -209,11 +212,7 @@
     follow();
 
     const portraitHint = withKeys && !landscape && (height * scale) / rows < readableRowPx;
-    const hint = portraitHint ? 'Turn the device sideways for larger text.' : null;
-    if (notices.get('turn') !== (hint ?? undefined)) {
-      tell('turn', hint);
-      fit();
-    }
+    if (tell(turnLine, portraitHint ? 'Turn the device sideways for larger text.' : '')) fit();
   }
 
   // Keeps the cursor's row in the part of the screen the window shows.
@@ -315,7 +314,7 @@
     if (soundIsOff) return;
     soundIsOff = true;
     stopOscillators();
-    tell('sound', 'Sound is off: this browser does not let the page play it.');
+    tell(soundLine, 'Sound is off: this browser does not let the page play it.');
     fit();
   }
 
@@ -500,7 +499,7 @@
       ended = true;
       terminal.write('\x1b[?25l', () => { page.exitCode = exitCode; });
       const what = endings[exitCode] || `The program ended with code ${exitCode}.`;
-      endedLine.textContent = `${what} Press any key, or reload the page, to start again.`;
+      tell(endedLine, `${what} Press any key, or reload the page, to start again.`);
       fit();
     },
   };

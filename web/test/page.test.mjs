@@ -62,6 +62,9 @@ function recordTones() {
   };
 }
 
+// A browser without Web Audio.
+const withoutAudio = () => { delete window.AudioContext; };
+
 // Runs use(page) on a fresh page of the program, closed afterwards; the
 // page must have thrown no error. Options: scripts run in the page before
 // its own (after the tone recorder), the viewport, and the browser context.
@@ -413,16 +416,22 @@ test('Enter on a phone\'s keyboard while a word is still composed keeps the word
   }, { viewport: phoneLandscape });
 });
 
+// What each notice below the screen says.
+const sentencesBelow = {
+  '#turn-notice': 'Turn the device sideways for larger text.',
+  '#sound-notice': 'Sound is off: this browser does not let the page play it.',
+};
+
 test('upright on a phone the page says that turning it gives larger text', async () => {
   const cases = [
     { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
-      notice: 'Turn the device sideways for larger text.' },
+      notice: sentencesBelow['#turn-notice'] },
     { what: 'landscape', viewport: phoneLandscape, notice: null },
   ];
   for (const c of cases) {
     await withPage(async (page) => {
       await waitForMenu(page);
-      const notice = await page.$eval('#notice', (line) => line.textContent || null);
+      const notice = await page.$eval('#turn-notice', (line) => line.textContent || null);
       assert.equal(notice, c.notice, c.what);
     }, { viewport: c.viewport });
   }
@@ -438,18 +447,20 @@ const shownBoxes = (page) => page.evaluate(() => {
   return [
     box('the screen', document.getElementById('screen')),
     ...[...document.querySelectorAll('#keys button')].map((button) => box(`key ${button.getAttribute('aria-label')}`, button)),
-    ...['notice', 'ended'].map((id) => document.getElementById(id)).filter((line) => line.textContent !== '')
-      .map((line) => box(`#${line.id}`, line)),
+    ...[...document.querySelectorAll('.line')].filter((line) => line.textContent !== '')
+      .map((line) => ({ ...box(`#${line.id}`, line), text: line.textContent })),
   ];
 });
 
 test('with touch the screen, the keys and the lines below stay inside the window, apart, to the end', async () => {
   const viewports = [
     { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
-      lines: ['#notice', '#ended'] },
+      lines: ['#turn-notice', '#ended'] },
+    { what: 'portrait without sound', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
+      lines: ['#turn-notice', '#sound-notice', '#ended'], scripts: [withoutAudio] },
     { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'] },
-    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#notice', '#ended'],
-      scripts: [() => { delete window.AudioContext; }] },
+    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#sound-notice', '#ended'],
+      scripts: [withoutAudio] },
   ];
   for (const c of viewports) {
     await withPage(async (page) => {
@@ -458,7 +469,13 @@ test('with touch the screen, the keys and the lines below stay inside the window
       await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
       await page.waitForFunction(() => document.getElementById('ended').textContent !== '', { timeout: 5000 });
       const boxes = await shownBoxes(page);
-      assert.deepEqual(boxes.filter((b) => b.what.startsWith('#')).map((b) => b.what), c.lines, `${c.what}: the lines shown`);
+      const lines = boxes.filter((b) => b.what.startsWith('#'));
+      assert.deepEqual(lines.map((b) => b.what), c.lines, `${c.what}: the lines shown`);
+      // Each line holds its own sentence alone: a screen reader says only
+      // the line that changed.
+      for (const line of lines.filter((b) => b.what !== '#ended')) {
+        assert.equal(line.text, sentencesBelow[line.what], `${c.what}: ${line.what}`);
+      }
       const { width, height } = c.viewport;
       // Borders of neighbouring keys may meet; a pixel's rounding is no overlap.
       const slack = 0.5;
@@ -536,23 +553,22 @@ async function accessibleNode(page, selector) {
   }
 }
 
-test('the end line and the sound notice are live regions from the start, without room or text until said', async () => {
+test('the end line and the notices are live regions from the start, without room or text until said', async () => {
   await withPage(async (page) => {
     await waitForMenu(page);
-    const lines = ['#notice', '#ended'];
-    for (const line of lines) {
+    for (const line of ['#turn-notice', '#sound-notice', '#ended']) {
       const node = await accessibleNode(page, line);
       assert.deepEqual({ ...node, text: await page.$eval(line, (element) => element.textContent) },
                        { role: 'status', ignored: false, live: 'polite', height: 0, text: '' }, `${line} before`);
     }
     await typeKeys(page, 'q');
     await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-    for (const line of lines) {
+    for (const line of ['#sound-notice', '#ended']) {
       const node = await accessibleNode(page, line);
       assert.deepEqual([node.role, node.ignored, node.live], ['status', false, 'polite'], `${line} once said`);
       assert.ok(node.height > 0, `${line}: shown once said`);
     }
-  }, { scripts: [() => { delete window.AudioContext; }] });
+  }, { scripts: [withoutAudio] });
 });
 
 // ---- Paste ----
@@ -611,7 +627,7 @@ test('Ctrl+V pastes as the browser does instead of typing code 22', async () => 
 
 test('without working audio a whole brain-teaser plays, every key arrives, and the page says sound is off', async () => {
   const cases = [
-    { what: 'no AudioContext', script: () => { delete window.AudioContext; } },
+    { what: 'no AudioContext', script: withoutAudio },
     {
       what: 'an oscillator that throws',
       script: () => {
@@ -641,8 +657,8 @@ test('without working audio a whole brain-teaser plays, every key arrives, and t
       await typeKeys(page, 'q');
       await waitForScreen(page, showsExactly(layout.quit), `${c.what}: the quit screen`);
       await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-      assert.equal(await page.$eval('#notice', (line) => line.textContent),
-                   'Sound is off: this browser does not let the page play it.', c.what);
+      assert.equal(await page.$eval('#sound-notice', (line) => line.textContent), sentencesBelow['#sound-notice'],
+                   c.what);
     }, { scripts: [c.script] });
   }));
 });

@@ -123,6 +123,11 @@
   // The emulator's keys, its paste (one batch, as a terminal's) and the text
   // of a phone's keyboard, composed or not.
   terminal.onData(type);
+  // After the end a tap on the screen starts the program again as a key
+  // does: on a phone the screen is where a finger goes.
+  screen.addEventListener('click', () => {
+    if (ended) window.location.reload();
+  });
 
   // The browser's own paste keys paste, as they do everywhere else on the
   // page, instead of typing Ctrl+V (code 22) or Shift+Ins.
@@ -499,7 +504,7 @@
       ended = true;
       terminal.write('\x1b[?25l', () => { page.exitCode = exitCode; });
       const what = endings[exitCode] || `The program ended with code ${exitCode}.`;
-      tell(endedLine, `${what} Press any key, or reload the page, to start again.`);
+      tell(endedLine, `${what} Press a key or tap the screen to start again.`);
       fit();
     },
   };

@@ -211,19 +211,28 @@ test('editing keys reach the line editor through the key decoder, a lone Esc too
   });
 });
 
-test('"q" leaves the quit screen, says in words that the program ended, and a key starts it again', async () => {
-  await withPage(async (page) => {
-    await waitForMenu(page);
-    await typeKeys(page, 'q');
-    const screen = await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
-    await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-    assert.match(await page.$eval('#ended', (line) => line.textContent), /^The program has ended\. .*start again/);
-    assert.deepEqual(differences(await readScreen(page), layout.quit), [], 'the quit screen stays');
-    assert.equal((await readScreen(page)).cursor.visible, false, 'no cursor once the run has ended');
+test('"q" leaves the quit screen, says in words that the program ended, and a key or a tap starts it again', async () => {
+  const cases = [
+    { what: 'with a keyboard', viewport: null, quit: (page) => typeKeys(page, 'q'),
+      startAgain: (page) => typeKeys(page, 'x') },
+    { what: 'with touch', viewport: phoneLandscape, quit: (page) => page.tap(onScreenKey('Q')),
+      startAgain: (page) => page.tap('#screen') },
+  ];
+  await Promise.all(cases.map(async (c) => {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      await c.quit(page);
+      await waitForScreen(page, showsExactly(layout.quit), `${c.what}: quit screen`);
+      await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
+      assert.equal(await page.$eval('#ended', (line) => line.textContent),
+                   'The program has ended. Press a key or tap the screen to start again.', c.what);
+      assert.deepEqual(differences(await readScreen(page), layout.quit), [], `${c.what}: the quit screen stays`);
+      assert.equal((await readScreen(page)).cursor.visible, false, `${c.what}: no cursor once the run has ended`);
 
-    await Promise.all([page.waitForNavigation(), typeKeys(page, 'x')]);
-    await waitForMenu(page, 'menu of the new run');
-  });
+      await Promise.all([page.waitForNavigation({ timeout: 5000 }), c.startAgain(page)]);
+      await waitForMenu(page, `${c.what}: menu of the new run`);
+    }, { viewport: c.viewport });
+  }));
 });
 
 test('a run-time error or a break keeps its report and the pause on the screen, then says what happened', async () => {

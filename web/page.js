@@ -182,14 +182,17 @@
   // the on-screen keys go below the screen, or beside it in landscape, where
   // the width to spare is. When even the readable size does not fit (a
   // phone's keyboard is up), the screen is cut to the window around the
-  // cursor's row. Only the cells show: the emulator's scroll bar (there is
-  // nothing to scroll back to) is cut off.
+  // cursor's row. Upright, the keys below get a finger's height where the
+  // whole screen still fits above them. Only the cells show: the emulator's
+  // scroll bar (there is nothing to scroll back to) is cut off.
   function fit() {
     const view = window.visualViewport ?? { width: window.innerWidth, height: window.innerHeight };
     const withKeys = touched || touchQuery.matches;
     const landscape = view.width > view.height;
+    const keysBelow = withKeys && !landscape;
     document.body.classList.toggle('with-keys', withKeys);
     document.body.classList.toggle('keys-beside', withKeys && landscape);
+    document.body.classList.toggle('tall-keys', keysBelow);
     document.body.style.height = `${view.height}px`;
     // The lines below the screen take their height from the whole window;
     // beside the screen, the keys get what is left above them.
@@ -203,10 +206,14 @@
     const height = cells.offsetHeight;
     const margin = withKeys ? 0 : Math.min(view.width, view.height) * 0.04;
     const keysWidth = withKeys && landscape ? keysRow.offsetWidth : 0;
-    const keysHeight = withKeys && !landscape ? keysRow.offsetHeight : 0;
     const availableWidth = view.width - 2 * margin - keysWidth;
-    const availableHeight = view.height - 2 * margin - keysHeight - below;
     const widthScale = availableWidth / width;
+    const heightLeft = () => view.height - 2 * margin - (keysBelow ? keysRow.offsetHeight : 0) - below;
+    let availableHeight = heightLeft();
+    if (keysBelow && availableHeight < height * widthScale) {
+      document.body.classList.remove('tall-keys');
+      availableHeight = heightLeft();
+    }
     const readableScale = (readableRowPx * rows) / height;
     const scale = Math.max(0.1, Math.min(widthScale, Math.max(availableHeight / height, readableScale)));
     screenScale = scale;
@@ -216,7 +223,7 @@
     followedRow = -1;
     follow();
 
-    const portraitHint = withKeys && !landscape && (height * scale) / rows < readableRowPx;
+    const portraitHint = keysBelow && (height * scale) / rows < readableRowPx;
     if (tell(turnLine, portraitHint ? 'Turn the device sideways for larger text.' : '')) fit();
   }
 

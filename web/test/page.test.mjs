@@ -315,6 +315,7 @@ test('each menu choice schedules its square wave for 9 clock ticks, after the ke
 // ---- Touch ----
 
 const phoneLandscape = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+const phonePortrait = { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width };
 
 // Counts the keyboard events the page sees: with touch alone there are none.
 function countKeyEvents() {
@@ -433,7 +434,7 @@ const sentencesBelow = {
 
 test('upright on a phone the page says that turning it gives larger text', async () => {
   const cases = [
-    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
+    { what: 'portrait', viewport: phonePortrait,
       notice: sentencesBelow['#turn-notice'] },
     { what: 'landscape', viewport: phoneLandscape, notice: null },
   ];
@@ -447,28 +448,38 @@ test('upright on a phone the page says that turning it gives larger text', async
 });
 
 // The boxes the page shows with touch, in CSS pixels: the screen, each
-// on-screen key and the lines below, as far as they are shown.
+// on-screen key and the lines below, as far as they are shown; and whether
+// the screen shows whole.
 const shownBoxes = (page) => page.evaluate(() => {
   const box = (what, element) => {
     const { left, top, right, bottom } = element.getBoundingClientRect();
     return { what, left, top, right, bottom };
   };
+  const screen = document.getElementById('screen');
+  const cells = document.querySelector('.xterm-screen');
   return [
-    box('the screen', document.getElementById('screen')),
+    { ...box('the screen', screen), whole: screen.getBoundingClientRect().height >= cells.getBoundingClientRect().height - 0.5 },
     ...[...document.querySelectorAll('#keys button')].map((button) => box(`key ${button.getAttribute('aria-label')}`, button)),
     ...[...document.querySelectorAll('.line')].filter((line) => line.textContent !== '')
       .map((line) => ({ ...box(`#${line.id}`, line), text: line.textContent })),
   ];
 });
 
+// Upright, the whole screen shows in each of these windows; where it fits
+// above them, the keys are at least as tall as a fingertip, and on the
+// small phone only the shorter keys leave the screen its room.
 test('with touch the screen, the keys and the lines below stay inside the window, apart, to the end', async () => {
+  const fingertipPx = 44;
   const viewports = [
-    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
-      lines: ['#turn-notice', '#ended'] },
-    { what: 'portrait without sound', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
-      lines: ['#turn-notice', '#sound-notice', '#ended'], scripts: [withoutAudio] },
-    { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'] },
-    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#sound-notice', '#ended'],
+    { what: 'portrait', viewport: phonePortrait, lines: ['#turn-notice', '#ended'], keyPx: fingertipPx, upright: true },
+    { what: 'portrait without sound', viewport: phonePortrait, lines: ['#turn-notice', '#sound-notice', '#ended'],
+      keyPx: fingertipPx, upright: true, scripts: [withoutAudio] },
+    { what: 'portrait, the system keyboard up', viewport: { ...phonePortrait, height: 506 },
+      lines: ['#turn-notice', '#ended'], keyPx: fingertipPx, upright: true },
+    { what: 'a small phone upright, the system keyboard up', viewport: { ...phonePortrait, width: 320, height: 360 },
+      lines: ['#turn-notice', '#ended'], keyPx: null, upright: true },
+    { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'], keyPx: null },
+    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#sound-notice', '#ended'], keyPx: null,
       scripts: [withoutAudio] },
   ];
   for (const c of viewports) {
@@ -498,6 +509,11 @@ test('with touch the screen, the keys and the lines below stay inside the window
                         a.bottom <= b.top + slack || b.bottom <= a.top + slack;
           assert.ok(apart, `${c.what}: ${a.what} and ${b.what} overlap`);
         }
+      }
+      if (c.upright) assert.ok(boxes[0].whole, `${c.what}: the whole screen shows`);
+      const keyHeights = boxes.filter((b) => b.what.startsWith('key ')).map((b) => b.bottom - b.top);
+      if (c.keyPx !== null) {
+        assert.ok(Math.min(...keyHeights) >= c.keyPx - slack, `${c.what}: keys ${Math.min(...keyHeights)} px high`);
       }
     }, { viewport: c.viewport, scripts: c.scripts ?? [] });
   }

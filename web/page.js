@@ -49,7 +49,8 @@
 
   const screen = document.getElementById('screen');
   const keysRow = document.getElementById('keys');
-  const noticeLine = document.getElementById('notice');
+  const turnLine = document.getElementById('turn-notice');
+  const soundLine = document.getElementById('sound-notice');
   const endedLine = document.getElementById('ended');
   const screenText = document.getElementById('screen-text');
   const saidLog = document.getElementById('said');
@@ -122,6 +123,11 @@
   // The emulator's keys, its paste (one batch, as a terminal's) and the text
   // of a phone's keyboard, composed or not.
   terminal.onData(type);
+  // After the end a tap on the screen starts the program again as a key
+  // does: on a phone the screen is where a finger goes.
+  screen.addEventListener('click', () => {
+    if (ended) window.location.reload();
+  });
 
   // The browser's own paste keys paste, as they do everywhere else on the
   // page, instead of typing Ctrl+V (code 22) or Shift+Ins.
@@ -146,14 +152,15 @@
 
   // ---- Lines below the screen ----
 
-  const notices = new Map();  // what: its sentence, in the order first said
-  function tell(what, sentence) {
-    if (sentence === null) notices.delete(what);
-    else notices.set(what, sentence);
-    const text = [...notices.values()].join(' ');
-    if (noticeLine.textContent !== text) noticeLine.textContent = text;
-    noticeLine.hidden = text === '';
+  // Each line is a live region of its own, so that a screen reader says a
+  // sentence once, when it is set, and not again when another one comes.
+  // Says whether the line changed.
+  function tell(line, sentence) {
+    if (line.textContent === sentence) return false;
+    line.textContent = sentence;
+    return true;
   }
+  const linesBelow = [turnLine, soundLine, endedLine];
 
   // ---- Layout ----
 
@@ -175,18 +182,21 @@
   // the on-screen keys go below the screen, or beside it in landscape, where
   // the width to spare is. When even the readable size does not fit (a
   // phone's keyboard is up), the screen is cut to the window around the
-  // cursor's row. Only the cells show: the emulator's scroll bar (there is
-  // nothing to scroll back to) is cut off.
+  // cursor's row. Upright, the keys below get a finger's height where the
+  // whole screen still fits above them. Only the cells show: the emulator's
+  // scroll bar (there is nothing to scroll back to) is cut off.
   function fit() {
     const view = window.visualViewport ?? { width: window.innerWidth, height: window.innerHeight };
     const withKeys = touched || touchQuery.matches;
     const landscape = view.width > view.height;
+    const keysBelow = withKeys && !landscape;
     document.body.classList.toggle('with-keys', withKeys);
     document.body.classList.toggle('keys-beside', withKeys && landscape);
+    document.body.classList.toggle('tall-keys', keysBelow);
     document.body.style.height = `${view.height}px`;
     // The lines below the screen take their height from the whole window;
     // beside the screen, the keys get what is left above them.
-    const below = (endedLine.hidden ? 0 : endedLine.offsetHeight) + (noticeLine.hidden ? 0 : noticeLine.offsetHeight);
+    const below = linesBelow.reduce((sum, line) => sum + line.offsetHeight, 0);
     keysRow.style.height = withKeys && landscape ? `${view.height - below}px` : '';
 
     const element = terminal.element;
@@ -196,10 +206,14 @@
     const height = cells.offsetHeight;
     const margin = withKeys ? 0 : Math.min(view.width, view.height) * 0.04;
     const keysWidth = withKeys && landscape ? keysRow.offsetWidth : 0;
-    const keysHeight = withKeys && !landscape ? keysRow.offsetHeight : 0;
     const availableWidth = view.width - 2 * margin - keysWidth;
-    const availableHeight = view.height - 2 * margin - keysHeight - below;
     const widthScale = availableWidth / width;
+    const heightLeft = () => view.height - 2 * margin - (keysBelow ? keysRow.offsetHeight : 0) - below;
+    let availableHeight = heightLeft();
+    if (keysBelow && availableHeight < height * widthScale) {
+      document.body.classList.remove('tall-keys');
+      availableHeight = heightLeft();
+    }
     const readableScale = (readableRowPx * rows) / height;
     const scale = Math.max(0.1, Math.min(widthScale, Math.max(availableHeight / height, readableScale)));
     screenScale = scale;
@@ -209,12 +223,8 @@
     followedRow = -1;
     follow();
 
-    const portraitHint = withKeys && !landscape && (height * scale) / rows < readableRowPx;
-    const hint = portraitHint ? 'Turn the device sideways for larger text.' : null;
-    if (notices.get('turn') !== (hint ?? undefined)) {
-      tell('turn', hint);
-      fit();
-    }
+    const portraitHint = keysBelow && (height * scale) / rows < readableRowPx;
+    if (tell(turnLine, portraitHint ? 'Turn the device sideways for larger text.' : '')) fit();
   }
 
   // Keeps the cursor's row in the part of the screen the window shows.
@@ -316,7 +326,7 @@
     if (soundIsOff) return;
     soundIsOff = true;
     stopOscillators();
-    tell('sound', 'Sound is off: this browser does not let the page play it.');
+    tell(soundLine, 'Sound is off: this browser does not let the page play it.');
     fit();
   }
 
@@ -501,8 +511,7 @@
       ended = true;
       terminal.write('\x1b[?25l', () => { page.exitCode = exitCode; });
       const what = endings[exitCode] || `The program ended with code ${exitCode}.`;
-      endedLine.textContent = `${what} Press any key, or reload the page, to start again.`;
-      endedLine.hidden = false;
+      tell(endedLine, `${what} Press a key or tap the screen to start again.`);
       fit();
     },
   };

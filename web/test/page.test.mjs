@@ -62,6 +62,9 @@ function recordTones() {
   };
 }
 
+// A browser without Web Audio.
+const withoutAudio = () => { delete window.AudioContext; };
+
 // Runs use(page) on a fresh page of the program, closed afterwards; the
 // page must have thrown no error. Options: scripts run in the page before
 // its own (after the tone recorder), the viewport, and the browser context.
@@ -130,7 +133,7 @@ test('the menu shows cell by cell, black on red inside a red border', async () =
     assert.deepEqual(differences(screen, layout.menu), []);
     assert.equal(screen.border, cssRgb(layout.vgaColours[layout.screen.border]), 'the border colour around the screen');
     assert.equal(screen.cursor.visible, false, 'no cursor while the menu waits for a key');
-    assert.equal(await page.$eval('#ended', (line) => line.hidden), true, 'no end line while the run goes on');
+    assert.equal(await page.$eval('#ended', (line) => line.textContent), '', 'no end line while the run goes on');
   });
 });
 
@@ -208,21 +211,28 @@ test('editing keys reach the line editor through the key decoder, a lone Esc too
   });
 });
 
-test('"q" leaves the quit screen, says in words that the program ended, and a key starts it again', async () => {
-  await withPage(async (page) => {
-    await waitForMenu(page);
-    await typeKeys(page, 'q');
-    const screen = await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
-    await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-    const ended = await page.$eval('#ended', (line) => ({ hidden: line.hidden, text: line.textContent }));
-    assert.equal(ended.hidden, false);
-    assert.match(ended.text, /^The program has ended\. .*start again/);
-    assert.deepEqual(differences(await readScreen(page), layout.quit), [], 'the quit screen stays');
-    assert.equal((await readScreen(page)).cursor.visible, false, 'no cursor once the run has ended');
+test('"q" leaves the quit screen, says in words that the program ended, and a key or a tap starts it again', async () => {
+  const cases = [
+    { what: 'with a keyboard', viewport: null, quit: (page) => typeKeys(page, 'q'),
+      startAgain: (page) => typeKeys(page, 'x') },
+    { what: 'with touch', viewport: phoneLandscape, quit: (page) => page.tap(onScreenKey('Q')),
+      startAgain: (page) => page.tap('#screen') },
+  ];
+  await Promise.all(cases.map(async (c) => {
+    await withPage(async (page) => {
+      await waitForMenu(page);
+      await c.quit(page);
+      await waitForScreen(page, showsExactly(layout.quit), `${c.what}: quit screen`);
+      await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
+      assert.equal(await page.$eval('#ended', (line) => line.textContent),
+                   'The program has ended. Press a key or tap the screen to start again.', c.what);
+      assert.deepEqual(differences(await readScreen(page), layout.quit), [], `${c.what}: the quit screen stays`);
+      assert.equal((await readScreen(page)).cursor.visible, false, `${c.what}: no cursor once the run has ended`);
 
-    await Promise.all([page.waitForNavigation(), typeKeys(page, 'x')]);
-    await waitForMenu(page, 'menu of the new run');
-  });
+      await Promise.all([page.waitForNavigation({ timeout: 5000 }), c.startAgain(page)]);
+      await waitForMenu(page, `${c.what}: menu of the new run`);
+    }, { viewport: c.viewport });
+  }));
 });
 
 test('a run-time error or a break keeps its report and the pause on the screen, then says what happened', async () => {
@@ -269,7 +279,7 @@ test('a run-time error or a break keeps its report and the pause on the screen, 
       // Keys typed in the first moments of the pause are dropped (they may be
       // held down from before): the test lets the pause settle first.
       await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.equal(await page.$eval('#ended', (line) => line.hidden), true, `${c.what}: the pause waits for a key`);
+      assert.equal(await page.$eval('#ended', (line) => line.textContent), '', `${c.what}: the pause waits for a key`);
 
       await typeKeys(page, 'x');
       await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
@@ -305,6 +315,7 @@ test('each menu choice schedules its square wave for 9 clock ticks, after the ke
 // ---- Touch ----
 
 const phoneLandscape = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+const phonePortrait = { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width };
 
 // Counts the keyboard events the page sees: with touch alone there are none.
 function countKeyEvents() {
@@ -415,52 +426,76 @@ test('Enter on a phone\'s keyboard while a word is still composed keeps the word
   }, { viewport: phoneLandscape });
 });
 
+// What each notice below the screen says.
+const sentencesBelow = {
+  '#turn-notice': 'Turn the device sideways for larger text.',
+  '#sound-notice': 'Sound is off: this browser does not let the page play it.',
+};
+
 test('upright on a phone the page says that turning it gives larger text', async () => {
   const cases = [
-    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
-      notice: 'Turn the device sideways for larger text.' },
+    { what: 'portrait', viewport: phonePortrait,
+      notice: sentencesBelow['#turn-notice'] },
     { what: 'landscape', viewport: phoneLandscape, notice: null },
   ];
   for (const c of cases) {
     await withPage(async (page) => {
       await waitForMenu(page);
-      const notice = await page.$eval('#notice', (line) => (line.hidden ? null : line.textContent));
+      const notice = await page.$eval('#turn-notice', (line) => line.textContent || null);
       assert.equal(notice, c.notice, c.what);
     }, { viewport: c.viewport });
   }
 });
 
 // The boxes the page shows with touch, in CSS pixels: the screen, each
-// on-screen key and the lines below, as far as they are shown.
+// on-screen key and the lines below, as far as they are shown; and whether
+// the screen shows whole.
 const shownBoxes = (page) => page.evaluate(() => {
   const box = (what, element) => {
     const { left, top, right, bottom } = element.getBoundingClientRect();
     return { what, left, top, right, bottom };
   };
+  const screen = document.getElementById('screen');
+  const cells = document.querySelector('.xterm-screen');
   return [
-    box('the screen', document.getElementById('screen')),
+    { ...box('the screen', screen), whole: screen.getBoundingClientRect().height >= cells.getBoundingClientRect().height - 0.5 },
     ...[...document.querySelectorAll('#keys button')].map((button) => box(`key ${button.getAttribute('aria-label')}`, button)),
-    ...['notice', 'ended'].map((id) => document.getElementById(id)).filter((line) => !line.hidden)
-      .map((line) => box(`#${line.id}`, line)),
+    ...[...document.querySelectorAll('.line')].filter((line) => line.textContent !== '')
+      .map((line) => ({ ...box(`#${line.id}`, line), text: line.textContent })),
   ];
 });
 
+// Upright, the whole screen shows in each of these windows; where it fits
+// above them, the keys are at least as tall as a fingertip, and on the
+// small phone only the shorter keys leave the screen its room.
 test('with touch the screen, the keys and the lines below stay inside the window, apart, to the end', async () => {
+  const fingertipPx = 44;
   const viewports = [
-    { what: 'portrait', viewport: { ...phoneLandscape, width: phoneLandscape.height, height: phoneLandscape.width },
-      lines: ['#notice', '#ended'] },
-    { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'] },
-    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#notice', '#ended'],
-      scripts: [() => { delete window.AudioContext; }] },
+    { what: 'portrait', viewport: phonePortrait, lines: ['#turn-notice', '#ended'], keyPx: fingertipPx, upright: true },
+    { what: 'portrait without sound', viewport: phonePortrait, lines: ['#turn-notice', '#sound-notice', '#ended'],
+      keyPx: fingertipPx, upright: true, scripts: [withoutAudio] },
+    { what: 'portrait, the system keyboard up', viewport: { ...phonePortrait, height: 506 },
+      lines: ['#turn-notice', '#ended'], keyPx: fingertipPx, upright: true },
+    { what: 'a small phone upright, the system keyboard up', viewport: { ...phonePortrait, width: 320, height: 360 },
+      lines: ['#turn-notice', '#ended'], keyPx: null, upright: true },
+    { what: 'landscape', viewport: phoneLandscape, lines: ['#ended'], keyPx: null },
+    { what: 'landscape without sound', viewport: phoneLandscape, lines: ['#sound-notice', '#ended'], keyPx: null,
+      scripts: [withoutAudio] },
   ];
   for (const c of viewports) {
     await withPage(async (page) => {
       await waitForMenu(page);
       await page.tap(onScreenKey('Q'));
       await waitForScreen(page, showsExactly(layout.quit), 'quit screen');
-      await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+      await page.waitForFunction(() => document.getElementById('ended').textContent !== '', { timeout: 5000 });
       const boxes = await shownBoxes(page);
-      assert.deepEqual(boxes.filter((b) => b.what.startsWith('#')).map((b) => b.what), c.lines, `${c.what}: the lines shown`);
+      const lines = boxes.filter((b) => b.what.startsWith('#'));
+      assert.deepEqual(lines.map((b) => b.what), c.lines, `${c.what}: the lines shown`);
+      // Each line holds its own sentence alone: a screen reader says only
+      // the line that changed.
+      for (const line of lines.filter((b) => b.what !== '#ended')) {
+        assert.equal(line.text, sentencesBelow[line.what], `${c.what}: ${line.what}`);
+      }
       const { width, height } = c.viewport;
       // Borders of neighbouring keys may meet; a pixel's rounding is no overlap.
       const slack = 0.5;
@@ -474,6 +509,11 @@ test('with touch the screen, the keys and the lines below stay inside the window
                         a.bottom <= b.top + slack || b.bottom <= a.top + slack;
           assert.ok(apart, `${c.what}: ${a.what} and ${b.what} overlap`);
         }
+      }
+      if (c.upright) assert.ok(boxes[0].whole, `${c.what}: the whole screen shows`);
+      const keyHeights = boxes.filter((b) => b.what.startsWith('key ')).map((b) => b.bottom - b.top);
+      if (c.keyPx !== null) {
+        assert.ok(Math.min(...keyHeights) >= c.keyPx - slack, `${c.what}: keys ${Math.min(...keyHeights)} px high`);
       }
     }, { viewport: c.viewport, scripts: c.scripts ?? [] });
   }
@@ -520,6 +560,40 @@ test('the screen\'s text is in the accessibility tree, and what a trick prints i
     assert.deepEqual(said.slice(0, expected.length), expected, 'the trick said');
     assert.deepEqual(said.slice(expected.length).map(squeeze), rowTexts(layout.menu).map(squeeze), 'the new menu said');
   });
+});
+
+// How a screen reader finds the element: its role, whether the tree leaves
+// it out, how it is announced, and its height on the page.
+async function accessibleNode(page, selector) {
+  const session = await page.createCDPSession();
+  try {
+    const { root } = await session.send('DOM.getDocument');
+    const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { nodes: [node] } = await session.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
+    const live = node.properties?.find((property) => property.name === 'live')?.value.value ?? null;
+    const height = await page.$eval(selector, (element) => element.getBoundingClientRect().height);
+    return { role: node.role?.value, ignored: node.ignored, live, height };
+  } finally {
+    await session.detach();
+  }
+}
+
+test('the end line and the notices are live regions from the start, without room or text until said', async () => {
+  await withPage(async (page) => {
+    await waitForMenu(page);
+    for (const line of ['#turn-notice', '#sound-notice', '#ended']) {
+      const node = await accessibleNode(page, line);
+      assert.deepEqual({ ...node, text: await page.$eval(line, (element) => element.textContent) },
+                       { role: 'status', ignored: false, live: 'polite', height: 0, text: '' }, `${line} before`);
+    }
+    await typeKeys(page, 'q');
+    await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
+    for (const line of ['#sound-notice', '#ended']) {
+      const node = await accessibleNode(page, line);
+      assert.deepEqual([node.role, node.ignored, node.live], ['status', false, 'polite'], `${line} once said`);
+      assert.ok(node.height > 0, `${line}: shown once said`);
+    }
+  }, { scripts: [withoutAudio] });
 });
 
 // ---- Paste ----
@@ -578,7 +652,7 @@ test('Ctrl+V pastes as the browser does instead of typing code 22', async () => 
 
 test('without working audio a whole brain-teaser plays, every key arrives, and the page says sound is off', async () => {
   const cases = [
-    { what: 'no AudioContext', script: () => { delete window.AudioContext; } },
+    { what: 'no AudioContext', script: withoutAudio },
     {
       what: 'an oscillator that throws',
       script: () => {
@@ -608,9 +682,8 @@ test('without working audio a whole brain-teaser plays, every key arrives, and t
       await typeKeys(page, 'q');
       await waitForScreen(page, showsExactly(layout.quit), `${c.what}: the quit screen`);
       await page.waitForFunction(() => window.brainteasers.exitCode !== null, { timeout: 5000 });
-      const notice = await page.$eval('#notice', (line) => ({ hidden: line.hidden, text: line.textContent }));
-      assert.deepEqual(notice, { hidden: false, text: 'Sound is off: this browser does not let the page play it.' },
-                       c.what);
+      assert.equal(await page.$eval('#sound-notice', (line) => line.textContent), sentencesBelow['#sound-notice'],
+                   c.what);
     }, { scripts: [c.script] });
   }));
 });

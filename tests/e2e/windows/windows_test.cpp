@@ -69,7 +69,9 @@ void expectTerminalAsFound(const Session& session, const std::string& context) {
 TEST(WindowsConsole, DrawsTheMenuCellForCellBlackOnRed) {
   Session session(wineProgram(), {});
   EXPECT_TRUE(waitForMenu(session)) << describe(differences(session, menuTexts()));
-  EXPECT_FALSE(session.cursor().visible);
+  // Wine's console shows the console's cursor state in an update of its own,
+  // which may come just after the cells.
+  EXPECT_TRUE(session.waitUntil([&] { return !session.cursor().visible; })) << "the cursor stays shown at the menu";
   EXPECT_EQ(session.bells(), 0);
 }
 
